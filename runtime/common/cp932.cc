@@ -1,0 +1,87 @@
+#include "cp932.h"
+
+#include <errno.h>
+#include <iconv.h>
+
+#include <cstring>
+#include <vector>
+
+namespace novik::cp932 {
+namespace {
+
+size_t bounded_len(const char* s, size_t n) {
+  const void* z = std::memchr(s, '\0', n);
+  return z ? static_cast<size_t>(static_cast<const char*>(z) - s) : n;
+}
+
+bool convert(const char* from, const char* to, const char* s, size_t n, std::string& out) {
+  out.clear();
+  iconv_t cd = iconv_open(to, from);
+  if (cd == reinterpret_cast<iconv_t>(-1)) return false;
+  std::vector<char> buf(n * 4 + 16);
+  char* in = const_cast<char*>(s);
+  size_t inleft = n;
+  char* o = buf.data();
+  size_t oleft = buf.size();
+  bool ok = true;
+  while (inleft > 0) {
+    size_t r = iconv(cd, &in, &inleft, &o, &oleft);
+    if (r == static_cast<size_t>(-1)) {
+      if (errno == E2BIG) {
+        size_t used = static_cast<size_t>(o - buf.data());
+        buf.resize(buf.size() * 2);
+        o = buf.data() + used;
+        oleft = buf.size() - used;
+        continue;
+      }
+      ok = false;
+      break;
+    }
+  }
+  out.assign(buf.data(), static_cast<size_t>(o - buf.data()));
+  iconv_close(cd);
+  return ok;
+}
+
+}  // namespace
+
+bool is_lead(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
+
+bool to_utf8(const char* s, size_t n, std::string& out) {
+  if (!s) {
+    out.clear();
+    return true;
+  }
+  return convert("CP932", "UTF-8", s, bounded_len(s, n), out);
+}
+
+bool from_utf8(const std::string& u, std::string& out) {
+  return convert("UTF-8", "CP932", u.data(), bounded_len(u.data(), u.size()), out);
+}
+
+size_t cut_len(const char* s, size_t n, size_t max) {
+  if (!s) return 0;
+  size_t len = bounded_len(s, n);
+  size_t i = 0;
+  while (i < len) {
+    size_t w = (is_lead(static_cast<unsigned char>(s[i])) && i + 1 < len) ? 2 : 1;
+    if (i + w > max) break;
+    i += w;
+  }
+  return i;
+}
+
+size_t copy_field(char* dst, size_t dst_size, const char* src, size_t src_len) {
+  if (!dst || dst_size == 0) return 0;
+  size_t k = src ? cut_len(src, src_len, dst_size - 1) : 0;
+  if (k) std::memcpy(dst, src, k);
+  dst[k] = '\0';
+  return k;
+}
+
+bool valid(const char* s, size_t n) {
+  std::string tmp;
+  return to_utf8(s, n, tmp);
+}
+
+}  // namespace novik::cp932
