@@ -16,18 +16,18 @@
 
 // One text item. Field order as the printers know it; the pointer is native.
 struct PRT_MOJI {
-  float x;       // column; below 0 hides the item
-  float y;       // line within the printed block
-  int font;      // stored font 1 to 4
-  int attr;      // 0x8001 text, 0x4002 number; high half: widest the text may be, in columns
-  int rsv1;      // 0
-  int num_flg;   // 0x8000 with a number item, else 0
-  char* text;    // NUL-terminated CP932 text, or an int* for a number item
-  int place;     // 0 left, 2 fitted to width, 4 centred in width, 8 right end of width
-  int option;    // 3 or 0
-  int rsv2;      // 0
-  int rsv3;      // 0
-  int width;     // box width in columns; 0 the text's own width
+  float x;      // column; below 0 hides the item
+  float y;      // line within the printed block
+  int font;     // stored font 1 to 4
+  int attr;     // 0x8001 text, 0x4002 number; high half: widest the text may be, in columns
+  int rsv1;     // 0
+  int num_flg;  // 0x8000 with a number item, else 0
+  char* text;   // NUL-terminated CP932 text, or an int* for a number item
+  int place;    // 0 left, 2 fitted to width, 4 centred in width, 8 right end of width
+  int option;   // 3 or 0
+  int rsv2;     // 0
+  int rsv3;     // 0
+  int width;    // box width in columns; 0 the text's own width
 };
 static_assert(sizeof(PRT_MOJI) == 56, "PRT_MOJI layout");
 static_assert(offsetof(PRT_MOJI, text) == 24 && offsetof(PRT_MOJI, place) == 32 &&

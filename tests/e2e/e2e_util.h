@@ -1,0 +1,22 @@
+// Running the programs as processes in the end-to-end tests.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace e2e {
+
+struct Run {
+  int status = -1;  // exit status (low 8 bits), 128 + signal, -1 not started
+  std::string out;  // standard output
+  std::string err;  // standard error
+};
+
+// Runs program with args (no shell) and the extra environment entries.
+Run run(const std::string& program, const std::vector<std::string>& args,
+        const std::vector<std::string>& env = {});
+
+std::string read_file(const std::string& path);
+std::string make_temp_dir(const char* tag);
+
+}  // namespace e2e

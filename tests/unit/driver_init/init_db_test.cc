@@ -1,0 +1,204 @@
+// The main program's set-up on fixture databases: the connection sequence
+// with its master records, the company list of the corporation, a failed
+// connection, the summary programs without companies and the print order
+// from the title rows.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "dispatch.h"
+#include "fixture.h"
+#include "noviksys.h"
+#include "novrdb.h"
+#include "readers.h"
+#include "rv4100_loop.h"
+#include "rv4100_state.h"
+
+namespace {
+
+using novik::fixture::Corp;
+
+struct Item {
+  short code;
+  short index;
+  int value;
+};
+
+// Stores a print-condition record and returns its key.
+std::string store_sitei(const std::vector<Item>& items, int hoid = 1) {
+  std::vector<char> rec(tmp_sitei_size(static_cast<int>(items.size())), 0);
+  TMP_SITEI head = {};
+  head.ts_cnt = static_cast<short>(items.size());
+  head.ts_title_key = 1;
+  head.ts_hoid = hoid;
+  std::memcpy(rec.data(), &head, sizeof head);
+  for (size_t i = 0; i < items.size(); ++i) {
+    TMP_ITEM it = {};
+    it.ti_code = items[i].code;
+    it.ti_index = items[i].index;
+    it.ti_value = items[i].value;
+    tmp_item_put(rec.data(), static_cast<int>(i), it);
+  }
+  char* key = LsPutTemp(rec.data(), static_cast<int>(rec.size()));
+  std::string k = key ? key : "";
+  std::free(key);
+  return k;
+}
+
+int count(const std::string& text, const std::string& needle) {
+  int n = 0;
+  for (size_t p = text.find(needle); p != std::string::npos; p = text.find(needle, p + 1)) ++n;
+  return n;
+}
+
+class Init : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(fx.ok()) << fx.error();
+    ASSERT_TRUE(
+        fx.exec("ofc01",
+                "insert into dat_title (tt_key, tt_title, tt_pgm_id) values (1, 'Closing 2024', 5110);"
+                "insert into dat_kaisha (ka_id, ka_kisu, ka_name) values (1, 12, 'Office one');"
+                "insert into dat_ckaisha (ck_kaid, ck_name, ck_syskind) values (1, 'System', 11);"
+                "insert into dat_hojin (hn_hoid, hn_code, hn_name) values (1, 'H1', 'Corporation');"
+                "insert into dat_pbksout (pb_id, pb_kamoku, pb_goukei) values (1, 20, 24);"))
+        << fx.error();
+    ASSERT_TRUE(fx.exec("acm", "insert into dat_jimusho (jm_id, jm_text) values (1, 'Office text');"))
+        << fx.error();
+    reset_dispatch_tables();
+    reset_select();
+    reset_sitei();
+    reset_loop();
+    g_ss_bs = nullptr;
+    g_ss_bs_cnt = 0;
+  }
+  void TearDown() override {
+    RdbRelease();
+    free_dcm_lists();
+  }
+
+  void set_title(int pgm, int syskind) {
+    ASSERT_TRUE(fx.exec("ofc01", "update dat_title set tt_pgm_id = " + std::to_string(pgm) +
+                                     "; update dat_ckaisha set ck_syskind = " + std::to_string(syskind) +
+                                     ";"))
+        << fx.error();
+  }
+
+  int run(const std::string& key, const char* acm = "acm@fx") {
+    fx.clear_log();
+    return initial_shori(nullptr, acm, "dcm@fx", "ofc01@fx", key.c_str(), "1");
+  }
+
+  Corp fx;
+};
+
+TEST_F(Init, ReadsEveryMasterRecordAndRunsTheStatementProgram) {
+  std::string key = store_sitei({{230, 0, 12}, {4170, 0, 1}, {4200, 1, 1}, {4200, 5, 1}});
+  ASSERT_FALSE(key.empty());
+  EXPECT_EQ(run(key), 0);
+  EXPECT_STREQ(g_title, "Closing 2024");
+  EXPECT_EQ(g_pgm_id, 5110);
+  EXPECT_STREQ(g_jimusho.jm_text, "Office text");
+  EXPECT_STREQ(g_kaisha.ka_name, "Office one");
+  EXPECT_EQ(g_syskind, 11);
+  EXPECT_STREQ(g_hojin.hn_name, "Corporation");
+  EXPECT_EQ(g_pbksout.pb_kamoku, 20);
+  EXPECT_EQ(g_kikan, 12);
+  EXPECT_EQ(g_tekiyo_flg, 0);
+  for (int k = 0; k < 10; ++k) EXPECT_EQ(g_chohyo_jun[k], k);
+  std::string log = fx.log_text();
+  EXPECT_EQ(log.find("\tinitial_shori\t"), std::string::npos) << log;
+  // One rw3150 run for the office in mode 0.
+  EXPECT_EQ(count(log, "\trw3150\tmain\targs: dcm@fx|ofc01@fx|0|0|1|12|"), 1) << log;
+}
+
+TEST_F(Init, FailedConnectIsLoggedAndTheSetUpGoesOn) {
+  std::string key = store_sitei({{4200, 2, 1}});
+  EXPECT_EQ(run(key, "nosuch'acm@fx"), 0);
+  std::string log = fx.log_text();
+  EXPECT_NE(log.find("\trv4100\tinitial_shori\tRdbConnect[dbacm]\t"), std::string::npos) << log;
+  EXPECT_NE(log.find("\trv4100\tinitial_shori\tRdbGetJimusho\t"), std::string::npos) << log;
+  // The records of the other connections are read all the same.
+  EXPECT_STREQ(g_title, "Closing 2024");
+  EXPECT_STREQ(g_kaisha.ka_name, "Office one");
+  EXPECT_EQ(count(log, "\trw3150\tmain\targs: "), 1) << log;
+}
+
+TEST_F(Init, SummaryProgramWithoutCompaniesReturns4) {
+  set_title(6000, 11);
+  ASSERT_TRUE(fx.exec("dcm",
+                      "insert into dbc_sokatu (ss_hoid, ss_shuyaku, ss_out, ss_name) values (1, 10, 1, 'U1');"
+                      "insert into dbc_hjkanri (hj_hoid, hj_kaid, hj_shuyaku) values (1, 2, 0);"))
+      << fx.error();
+  std::string key = store_sitei({{4200, 0, 1}, {4200, 1, 1}});
+  EXPECT_EQ(run(key), 4);
+  EXPECT_EQ(g_ss_cnt, 1);
+  EXPECT_EQ(g_hj_cnt, 0);
+  std::string log = fx.log_text();
+  EXPECT_EQ(count(log, "\trw3150\tmain\t"), 0) << log;
+}
+
+TEST_F(Init, CompanyConnectionNamesTakeTheOfficeSource) {
+  ASSERT_TRUE(
+      fx.exec("dcm",
+              "insert into dbc_hjkanri (hj_hoid, hj_kaid, hj_shuyaku) values (1, 2, 10), (1, 3, 20),"
+              "(1, 4, 0), (2, 5, 10);"
+              "insert into dbc_kaikanri (ka_id, ka_dbname) values (2, 'ka01'), (3, 'ka02'), (4, "
+              "'ka03'), (5, 'ka04');"
+              "insert into dbc_sokatu (ss_hoid, ss_shuyaku, ss_out, ss_name) values (1, 10, 1, 'U1  '),"
+              " (1, 0, 2, 'none'), (1, 20, 3, 'U2');"))
+      << fx.error();
+  ASSERT_EQ(RdbConnect("dcm@fx"), 0);
+  get_dcm_soukatu(1);
+  ASSERT_EQ(g_ss_cnt, 2);
+  EXPECT_EQ(g_ss_list[0].ss_shuyaku, 10);
+  EXPECT_STREQ(g_ss_list[0].ss_name, "U1");
+  EXPECT_EQ(g_ss_list[1].ss_shuyaku, 20);
+
+  get_dcm_hjkanri(1, "ofc01@fx");
+  ASSERT_EQ(g_hj_cnt, 2);
+  EXPECT_EQ(g_hj_list[0].hj_kaid, 2);
+  EXPECT_EQ(g_hj_list[0].hj_shuyaku, 10);
+  EXPECT_STREQ(g_hj_list[0].hj_conn, "ka01@fx");
+  EXPECT_STREQ(g_hj_list[1].hj_conn, "ka02@fx");
+
+  get_dcm_hjkanri(1, "ofc01");
+  ASSERT_EQ(g_hj_cnt, 2);
+  EXPECT_STREQ(g_hj_list[0].hj_conn, "ka01");
+}
+
+TEST_F(Init, ReadersLogUnderTheCallersModule) {
+  fx.clear_log();
+  RdbRelease();
+  get_dcm_soukatu(1, "rv4100s");
+  EXPECT_NE(fx.log_text().find("\trv4100s\tget_dcm_soukatu\tRdbGetSokatu\t"), std::string::npos)
+      << fx.log_text();
+}
+
+TEST_F(Init, Kind12OddStandardIsTakenAs2) {
+  set_title(5110, 12);
+  ASSERT_TRUE(
+      fx.exec("ofc01", "insert into dat_unaiyo (un_code, un_value) values (4740, 3), (7030, 1), (7040, 1);"))
+      << fx.error();
+  ASSERT_TRUE(fx.exec("ofc01",
+                      "insert into dbr_kstitle (qt_type, qt_ptrcode, qt_shurui, qt_title, qt_kkijyun, "
+                      "qt_jun) values ('0','0',16,'BS','2',1), ('0','1',13,'IE','2',2),"
+                      "('0','0',11,'cover','1',3);"))
+      << fx.error();
+  // Raw position 2 is the inventory in this setting: it goes to rv4100s.
+  std::string key = store_sitei({{4170, 0, 1}, {4200, 2, 1}, {4200, 0, 1}});
+  EXPECT_EQ(run(key), 0);
+  EXPECT_EQ(g_kkijyun, 2);
+  EXPECT_NE(fx.log_text().find("\trv4100\tget_unaiyo\t4740\t3"), std::string::npos) << fx.log_text();
+  EXPECT_EQ(g_exec_mokuroku, 1);
+  EXPECT_EQ(g_sel_flg[5], 1);
+  // Print order from the title rows of standard 2.
+  EXPECT_EQ(g_chohyo_jun[0], 5);
+  EXPECT_EQ(g_chohyo_jun[1], 2);
+  EXPECT_EQ(g_chohyo_jun[2], -1);
+}
+
+}  // namespace

@@ -1,0 +1,132 @@
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <regex>
+#include <set>
+#include <sstream>
+#include <thread>
+#include <vector>
+
+#include "cp932.h"
+#include "temp_conf.h"
+
+namespace {
+
+std::vector<std::string> lines_of(const std::string& text) {
+  std::vector<std::string> out;
+  std::istringstream in(text);
+  std::string l;
+  while (std::getline(in, l)) out.push_back(l);
+  return out;
+}
+
+std::vector<std::string> fields(const std::string& line) {
+  std::vector<std::string> f;
+  size_t b = 0;
+  for (;;) {
+    size_t e = line.find('\t', b);
+    f.push_back(line.substr(b, e == std::string::npos ? std::string::npos : e - b));
+    if (e == std::string::npos) break;
+    b = e + 1;
+  }
+  return f;
+}
+
+std::string sjis(const std::string& utf8) {
+  std::string out;
+  EXPECT_TRUE(novik::cp932::from_utf8(utf8, out));
+  return out;
+}
+
+}  // namespace
+
+TEST(RcmPutLog, WritesOneTabSeparatedUtf8Line) {
+  TempConf conf("[paths]\nlog = logs/novik.log\n");
+  std::string label = sjis("財産目録");
+  ASSERT_EQ(0, RcmPutLog("rv4100", "get_sitei", label.c_str(), -1202));
+  ASSERT_EQ(0, RcmPutLog("rv6240", "prn\tkessan", "two\nlines", 0));  // no field may break the line
+  auto lines = lines_of(conf.read("logs/novik.log"));
+  ASSERT_EQ(2u, lines.size());
+  auto f = fields(lines[0]);
+  ASSERT_EQ(6u, f.size());
+  EXPECT_TRUE(std::regex_match(f[0], std::regex(R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{3})"))) << f[0];
+  EXPECT_EQ(std::to_string(getpid()), f[1]);
+  EXPECT_EQ("rv4100", f[2]);
+  EXPECT_EQ("get_sitei", f[3]);
+  EXPECT_EQ("財産目録", f[4]);
+  EXPECT_EQ("-1202", f[5]);
+  auto g = fields(lines[1]);
+  ASSERT_EQ(6u, g.size());
+  EXPECT_EQ("prn kessan", g[3]);
+  EXPECT_EQ("two lines", g[4]);
+}
+
+TEST(RcmPutLog, WithoutALogPathWritesToStderr) {
+  TempConf conf("[paths]\nstore = s\n");
+  testing::internal::CaptureStderr();
+  RcmPutLog("rw3150", "main", "argc", 3);
+  std::string err = testing::internal::GetCapturedStderr();
+  auto f = fields(err.substr(0, err.find('\n')));
+  ASSERT_EQ(6u, f.size());
+  EXPECT_EQ("rw3150", f[2]);
+  EXPECT_EQ("3", f[5]);
+}
+
+// Long lines from many writers must come out whole, one per call.
+constexpr int LINE_PAD = 900;
+
+void check_whole_lines(const std::string& text, size_t want, const std::set<std::string>& modules) {
+  auto lines = lines_of(text);
+  ASSERT_EQ(want, lines.size());
+  std::string pad(LINE_PAD, 'x');
+  for (auto& l : lines) {
+    auto f = fields(l);
+    ASSERT_EQ(6u, f.size()) << l.substr(0, 80);
+    EXPECT_TRUE(modules.count(f[2])) << f[2];
+    EXPECT_EQ(pad + f[5], f[4]);
+  }
+}
+
+TEST(RcmPutLog, ConcurrentThreadsNeverInterleave) {
+  TempConf conf("[paths]\nlog = novik.log\n");
+  std::vector<std::thread> threads;
+  std::set<std::string> modules;
+  for (int t = 0; t < 8; ++t) {
+    modules.insert("thread" + std::to_string(t));
+    threads.emplace_back([t] {
+      std::string module = "thread" + std::to_string(t);
+      for (int i = 0; i < 400; ++i) {
+        std::string label = std::string(LINE_PAD, 'x') + std::to_string(i);
+        RcmPutLog(module.c_str(), "worker", label.c_str(), i);
+      }
+    });
+  }
+  for (auto& th : threads) th.join();
+  check_whole_lines(conf.read("novik.log"), 8 * 400, modules);
+}
+
+TEST(RcmPutLog, ConcurrentProcessesNeverInterleave) {
+  TempConf conf("[paths]\nlog = novik.log\n");
+  RcmPutLog("parent", "main", (std::string(LINE_PAD, 'x') + "0").c_str(),
+            0);  // the parent's descriptor is open
+  std::vector<pid_t> kids;
+  for (int p = 0; p < 4; ++p) {
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      if (p % 2) RcmCloseLog();  // half of them open the file themselves
+      std::string module = "proc" + std::to_string(p);
+      for (int i = 0; i < 300; ++i)
+        RcmPutLog(module.c_str(), "child", (std::string(LINE_PAD, 'x') + std::to_string(i)).c_str(), i);
+      _exit(0);
+    }
+    kids.push_back(pid);
+  }
+  for (pid_t k : kids) {
+    int st = 0;
+    ASSERT_EQ(k, waitpid(k, &st, 0));
+    EXPECT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0);
+  }
+  check_whole_lines(conf.read("novik.log"), 1 + 4 * 300, {"parent", "proc0", "proc1", "proc2", "proc3"});
+}

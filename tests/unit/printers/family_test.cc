@@ -1,0 +1,595 @@
+// The print-helper family on its own: sheet slots, pitch, fitting, the line
+// loop's breaks, names and amount texts.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "novrsb.h"
+#include "print_family.h"
+#include "trace_session.h"
+
+using printers_test::TraceSession;
+namespace tr = novik::trace;
+
+namespace {
+
+const std::string kMark = "\x81\xa2";  // the minus mark
+const std::string kA = "\x82\xa0";     // a double-byte character
+
+// A state shaped like the account statements.
+pf::State make_state() {
+  pf::State st;
+  st.module = "pftest";
+  for (int l = 0; l < 2; ++l)
+    for (int t = 0; t < 4; ++t) {
+      st.origin_x[l][0][t] = 576;
+      st.origin_x[l][1][t] = l ? (t == 2 ? 6144 : 6158) : 5328;
+    }
+  std::strcpy(st.minus, kMark.c_str());
+  return st;
+}
+
+DBR_KSKAMOKU make_line(short part, short kind, const char* key = "", const char* code = "") {
+  DBR_KSKAMOKU l{};
+  l.qk_chohyo = part;
+  l.qk_seisitu = kind;
+  std::strncpy(l.qk_kaipage, key, sizeof l.qk_kaipage - 1);
+  std::strncpy(l.qk_kscode, code, sizeof l.qk_kscode - 1);
+  return l;
+}
+
+std::string pad(const std::string& s, int w) {
+  return s.size() >= static_cast<size_t>(w) ? s : std::string(w - s.size(), ' ') + s;
+}
+
+// ---------------------------------------------------------------------------
+// Sheet matrix: layout x sheet-position setting x previous result
+// ---------------------------------------------------------------------------
+
+struct SheetCase {
+  int layout, s, prev;
+  bool eject;  // PrtNewPage before the first page
+  int slot;    // first slot
+  int origin;  // body origin x of the first page
+};
+
+class SheetMatrix : public ::testing::TestWithParam<SheetCase> {};
+
+TEST_P(SheetMatrix, FirstPagePlacement) {
+  const SheetCase c = GetParam();
+  TraceSession ts;
+  pf::State st = make_state();
+  pf::set_prt_men(st, c.layout, c.prev, c.s);
+  pf::set_gyo_limit(st);
+  st.pages = 0;
+  pf::new_page(st, 0);
+  EXPECT_EQ(ts.records("newpage").size(), c.eject ? 1u : 0u);
+  EXPECT_EQ(st.slot, c.slot);
+  EXPECT_EQ(pf::origin_x(st), c.origin);
+  EXPECT_EQ(pf::result(st), c.slot + 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, SheetMatrix,
+                         ::testing::Values(
+                             // one-up: the setting does not matter
+                             SheetCase{0, 1, 4, false, 0, 576}, SheetCase{0, 2, 2, true, 0, 576},
+                             SheetCase{1, 3, 4, false, 0, 576}, SheetCase{1, 1, 2, true, 0, 576},
+                             // two-up, new sheet
+                             SheetCase{2, 1, 2, true, 0, 576}, SheetCase{2, 1, 3, true, 0, 576},
+                             SheetCase{2, 1, 4, false, 0, 576},
+                             // two-up, always a second half
+                             SheetCase{2, 2, 2, false, 1, 5328}, SheetCase{2, 2, 3, true, 1, 5328},
+                             SheetCase{3, 2, 4, false, 1, 6158},
+                             // two-up, the free half when there is one
+                             SheetCase{3, 3, 2, false, 1, 6158}, SheetCase{3, 3, 3, true, 0, 576},
+                             SheetCase{2, 3, 4, false, 0, 576}));
+
+TEST(Sheet, ThreePagesFromTheSecondHalf) {
+  TraceSession ts;
+  pf::State st = make_state();
+  pf::set_prt_men(st, 2, 2, 2);
+  pf::set_gyo_limit(st);
+  st.pages = 0;
+  std::vector<int> slots;
+  for (int i = 0; i < 3; ++i) {
+    pf::new_page(st, 0);
+    slots.push_back(st.slot);
+  }
+  EXPECT_EQ(slots, (std::vector<int>{1, 0, 1}));
+  EXPECT_EQ(pf::result(st), 3);
+  EXPECT_EQ(ts.records("newpage").size(), 1u);
+}
+
+TEST(Sheet, OtherSettingKeepsThePreviousFlag) {
+  pf::State st = make_state();
+  pf::set_prt_men(st, 2, 4, 2);
+  EXPECT_TRUE(st.start2);
+  pf::set_prt_men(st, 2, 4, 0);
+  EXPECT_TRUE(st.start2);
+  pf::set_prt_men(st, 2, 4, 1);
+  pf::set_prt_men(st, 2, 4, 7);
+  EXPECT_FALSE(st.start2);
+  pf::set_prt_men(st, 0, 4, 2);  // one-up always clears it
+  EXPECT_FALSE(st.start2);
+}
+
+TEST(Sheet, BodyLimitsAndBreak) {
+  for (int layout : {0, 1}) {
+    TraceSession ts;
+    pf::State st = make_state();
+    pf::set_prt_men(st, layout, 4, 1);
+    pf::set_gyo_limit(st);
+    const int cap = layout == 1 ? 57 : 48;
+    EXPECT_EQ(st.capacity, cap);
+    st.pages = 0;
+    pf::new_page(st, 0);
+    for (int i = 0; i < cap - 1; ++i) pf::next_gyo(st);
+    EXPECT_EQ(st.pages, 1);
+    pf::next_gyo(st);  // the line after the last body line
+    EXPECT_EQ(st.pages, 2);
+    EXPECT_FLOAT_EQ(st.cur_line, 5.0f);
+    EXPECT_FLOAT_EQ(st.row, 1.0f);
+  }
+}
+
+TEST(Sheet, BottomRuleClosesThePage) {
+  TraceSession ts;
+  pf::State st = make_state();
+  PRT_KEISEN bottom{16, 0, 1.0f, 1.0f, 1.0f, 1.0f, 8, 1, 0.0f, 0};
+  pf::SenIti pos[5];
+  for (auto& p : pos) p = pf::SenIti{{1, 1}, {108, 108}, {1, 1}, {0, 0}};
+  st.bottom_tpl = &bottom;
+  st.bottom_pos = pos;
+  pf::set_prt_men(st, 0, 4, 1);
+  pf::set_gyo_limit(st);
+  st.pages = 0;
+  pf::new_page(st, 1);  // at the top: no rule
+  EXPECT_TRUE(ts.records("keisen").empty());
+  pf::next_gyo(st);
+  pf::next_gyo(st);
+  pf::new_page(st, 1);
+  auto k = ts.records("keisen");
+  ASSERT_EQ(k.size(), 1u);
+  EXPECT_EQ(tr::num(k[0], "weight"), 8);
+  EXPECT_EQ(tr::num(k[0], "x1"), 1);
+  EXPECT_EQ(tr::num(k[0], "x2"), 108);
+  EXPECT_EQ(tr::num(k[0], "y1"), 2);
+  EXPECT_EQ(tr::num(k[0], "by"), 2);  // row 3 - 1
+}
+
+TEST(Pitch, FontOffsetFollowsThePitch) {
+  TraceSession ts;
+  pf::State st = make_state();
+  for (int p : {120, 130, 150, 192}) pf::set_font_pitch(st, p);
+  std::vector<int> offsets;
+  for (auto& r : ts.records("font"))
+    if (tr::str(r, "name") == "PrtSetFontSpace")
+      offsets.push_back(static_cast<int>(r.at("args").arr.at(3).num));
+  EXPECT_EQ(offsets, (std::vector<int>{12, 17, 27, 48}));
+}
+
+// ---------------------------------------------------------------------------
+// Fitting a pass
+// ---------------------------------------------------------------------------
+
+struct FitCase {
+  int data, foot, trail;
+  int pitch;
+  bool page_numbers;
+};
+
+class PassFitting : public ::testing::TestWithParam<FitCase> {};
+
+TEST_P(PassFitting, StretchesShortStatements) {
+  const FitCase c = GetParam();
+  pf::State st = make_state();
+  pf::set_prt_men(st, 0, 4, 1);
+  pf::set_gyo_limit(st);
+  std::vector<DBR_KSKAMOKU> lines;
+  for (int i = 0; i < c.data; ++i) lines.push_back(make_line(22, 11));
+  for (int i = 0; i < c.foot; ++i) lines.push_back(make_line(32, 81, "K"));
+  for (int i = 0; i < c.trail; ++i) lines.push_back(make_line(32, 81));
+  lines.push_back(DBR_KSKAMOKU{});
+  pf::Pass ps;
+  ps.lines = lines.data();
+  ps.count = static_cast<int>(lines.size()) - 1;
+  bool numbers = pf::set_gyo_pitch(st, ps, false, "", "");
+  EXPECT_EQ(st.pitch, c.pitch);
+  EXPECT_EQ(numbers, c.page_numbers);
+  ps.lines = nullptr;
+}
+
+INSTANTIATE_TEST_SUITE_P(Counts, PassFitting,
+                         ::testing::Values(FitCase{24, 0, 0, 240, false}, FitCase{30, 0, 0, 192, false},
+                                           FitCase{40, 0, 0, 144, false}, FitCase{48, 0, 0, 120, false},
+                                           FitCase{60, 0, 0, 120, true}, FitCase{20, 4, 0, 240, false},
+                                           // footnotes only: the body is the whole page
+                                           FitCase{0, 0, 12, 530, false}, FitCase{0, 0, 0, 120, false}));
+
+TEST(PassFitting, CountsStopAtTheTrailingBlankKeys) {
+  std::vector<DBR_KSKAMOKU> lines = {make_line(1, 11),        make_line(2, 11),  make_line(12, 81, "K1"),
+                                     make_line(12, 11, "K1"), make_line(12, 81), make_line(12, 81, "K2"),
+                                     DBR_KSKAMOKU{}};
+  pf::Pass ps;
+  ps.lines = lines.data();
+  ps.count = 6;
+  pf::cnt_gyo_kind(ps);
+  EXPECT_EQ(ps.data, 2);
+  EXPECT_EQ(ps.k81, 1);
+  EXPECT_EQ(ps.foot, 1);
+  EXPECT_EQ(ps.trail, 2);
+  EXPECT_EQ(ps.total, 4);
+  ps.lines = nullptr;
+}
+
+TEST(Overflow, QuestionText) {
+  const std::string name = "\x8e\xfb\x8e\x78";  // 収支
+  std::string t = pf::over_text(name.c_str(), 49, 48);
+  const std::string counts = "  49\x8d\x73\x81\x5e  48\x8d\x73";
+  const std::string cols = "\x8f\x6f\x97\xcd\x8d\x73\x90\x94\x81\x5e\x82\x50\x95\xc5\x8d\x73\x90\x94";
+  std::string expect_line2 = std::string(name.size() + 8, ' ') + cols + "\n";
+  std::string expect_line3 = name + pad(counts, 24) + "\n";
+  EXPECT_NE(t.find("\n\n" + expect_line2 + expect_line3 + "\n"), std::string::npos) << t;
+  EXPECT_EQ(t.back(), '\n');
+  // a percent sign in a name is text, not a directive
+  std::string p = pf::over_text("%s%d", 2, 1);
+  EXPECT_NE(p.find("%s%d"), std::string::npos);
+}
+
+class OverflowAnswer : public ::testing::Test {
+ protected:
+  void SetUp() override { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
+};
+
+pf::Pass pass_of(std::vector<DBR_KSKAMOKU>& lines, int n) {
+  lines.assign(static_cast<size_t>(n), make_line(22, 11));
+  lines.push_back(DBR_KSKAMOKU{});
+  pf::Pass ps;
+  ps.lines = lines.data();
+  ps.count = n;
+  return ps;
+}
+
+TEST_F(OverflowAnswer, FitsWithoutAQuestion) {
+  TraceSession ts;
+  setenv("NOVIK_ANSWERS", "2", 1);
+  pf::State st = make_state();
+  pf::set_prt_men(st, 0, 4, 1);
+  pf::set_gyo_limit(st);
+  std::vector<DBR_KSKAMOKU> lines;
+  pf::Pass ps = pass_of(lines, 48);
+  pf::set_gyo_pitch(st, ps, true, "x", "t");  // 48 fit: not asked, so not ended
+  EXPECT_EQ(ts.log_text().find("RsbAskMsg"), std::string::npos);
+  unsetenv("NOVIK_ANSWERS");
+  ps.lines = nullptr;
+}
+
+TEST_F(OverflowAnswer, GoOnPrintsOverSeveralPages) {
+  TraceSession ts;
+  setenv("NOVIK_ANSWERS", "1", 1);
+  pf::State st = make_state();
+  pf::set_prt_men(st, 0, 4, 1);
+  pf::set_gyo_limit(st);
+  std::vector<DBR_KSKAMOKU> lines;
+  pf::Pass ps = pass_of(lines, 49);
+  EXPECT_TRUE(pf::set_gyo_pitch(st, ps, true, "x", "t"));
+  EXPECT_EQ(st.pitch, 120);
+  EXPECT_NE(ts.log_text().find("RsbAskMsg"), std::string::npos);
+  unsetenv("NOVIK_ANSWERS");
+  ps.lines = nullptr;
+}
+
+TEST_F(OverflowAnswer, StopEndsTheProcessWithAnswerLessOne) {
+  EXPECT_EXIT(
+      {
+        TraceSession ts;
+        setenv("NOVIK_ANSWERS", "2", 1);
+        pf::State st = make_state();
+        pf::set_prt_men(st, 0, 4, 1);
+        pf::set_gyo_limit(st);
+        std::vector<DBR_KSKAMOKU> lines;
+        pf::Pass ps = pass_of(lines, 49);
+        pf::set_gyo_pitch(st, ps, true, "x", "t");
+        std::_Exit(99);  // not reached
+      },
+      ::testing::ExitedWithCode(1), "");
+}
+
+// ---------------------------------------------------------------------------
+// The line loop: look-ahead, keep-together, footer and rule-only lines
+// ---------------------------------------------------------------------------
+
+struct Printed {
+  int index;
+  int page;
+  float line;
+  bool rule;
+};
+std::vector<Printed> g_printed;
+const DBR_KSKAMOKU* g_base = nullptr;
+
+void hook_set(pf::State&, pf::LineWork&, const DBR_KSKAMOKU*, const DBR_KSKAMOKU*, const DBR_KSKAMOKU*,
+              const DBR_KSKAMOKU*, int) {}
+void hook_prn(pf::State& st, pf::LineWork&, const DBR_KSKAMOKU* line, int) {
+  pf::page_top(st, *line);
+  g_printed.push_back({static_cast<int>(line - g_base), st.pages, st.cur_line, false});
+}
+void hook_sen(pf::State& st, pf::LineWork&, const DBR_KSKAMOKU* prev2) {
+  g_printed.push_back({static_cast<int>(prev2 - g_base) + 2, st.pages, st.cur_line, true});
+}
+
+std::vector<Printed> run_loop(std::vector<DBR_KSKAMOKU>& lines, TraceSession&, pf::State& st) {
+  lines.push_back(DBR_KSKAMOKU{});
+  pf::Pass ps;
+  ps.lines = lines.data();
+  ps.count = static_cast<int>(lines.size()) - 1;
+  g_printed.clear();
+  g_base = lines.data();
+  pf::set_prt_men(st, 0, 4, 1);
+  pf::set_gyo_limit(st);
+  st.pages = 0;
+  pf::LoopHooks hk{hook_set, hook_prn, hook_sen};
+  pf::prn_kamoku_loop(st, ps, hk, 10, 4, 5);
+  ps.lines = nullptr;
+  return g_printed;
+}
+
+const Printed* find(const std::vector<Printed>& v, int index) {
+  for (auto& p : v)
+    if (p.index == index) return &p;
+  return nullptr;
+}
+
+TEST(LineLoop, GroupThatWouldCrossThePageEndStartsANewPage) {
+  TraceSession ts;
+  pf::State st = make_state();
+  PRT_KEISEN bottom{16, 0, 1.0f, 1.0f, 1.0f, 1.0f, 8, 1, 0.0f, 0};
+  pf::SenIti pos[5];
+  for (auto& p : pos) p = pf::SenIti{{1, 1}, {108, 108}, {1, 1}, {0, 0}};
+  st.bottom_tpl = &bottom;
+  st.bottom_pos = pos;
+  std::vector<DBR_KSKAMOKU> lines;
+  for (int i = 0; i < 40; ++i) lines.push_back(make_line(22, 11));
+  for (int i = 0; i < 8; ++i) lines.push_back(make_line(22, 11, "G1"));
+  lines.push_back(make_line(22, 11, "G1", "G1"));  // closes the group: would land on line 53
+  lines.push_back(make_line(22, 11));
+  auto p = run_loop(lines, ts, st);
+  ASSERT_EQ(p.size(), 50u);
+  EXPECT_EQ(find(p, 39)->page, 1);
+  EXPECT_EQ(find(p, 40)->page, 2);
+  EXPECT_FLOAT_EQ(find(p, 40)->line, 5.0f);
+  EXPECT_EQ(find(p, 48)->page, 2);
+  // the statement page closes with its bottom rule
+  auto k = ts.records("keisen");
+  ASSERT_EQ(k.size(), 1u);
+  EXPECT_EQ(tr::num(k[0], "by"), 40);
+}
+
+TEST(LineLoop, GroupThatFitsStaysAndLongGroupFlows) {
+  TraceSession ts;
+  pf::State st = make_state();
+  std::vector<DBR_KSKAMOKU> lines;
+  for (int i = 0; i < 39; ++i) lines.push_back(make_line(22, 11));
+  for (int i = 0; i < 8; ++i) lines.push_back(make_line(22, 11, "G1"));
+  lines.push_back(make_line(22, 11, "G1", "G1"));                         // last body line: fits
+  for (int i = 0; i < 60; ++i) lines.push_back(make_line(22, 11, "G2"));  // longer than a page
+  lines.push_back(make_line(22, 11, "G2", "G2"));
+  auto p = run_loop(lines, ts, st);
+  EXPECT_EQ(find(p, 47)->page, 1);
+  EXPECT_FLOAT_EQ(find(p, 47)->line, 52.0f);
+  EXPECT_EQ(find(p, 48)->page, 2);  // the page is full anyway
+  EXPECT_FLOAT_EQ(find(p, 48)->line, 5.0f);
+  EXPECT_EQ(find(p, 96)->page, 3);  // the long group flows on
+  EXPECT_EQ(st.pages, 3);
+}
+
+TEST(LineLoop, FooterStartsItsOwnPageAtTheNormalPitch) {
+  TraceSession ts;
+  pf::State st = make_state();
+  std::vector<DBR_KSKAMOKU> lines;
+  for (int i = 0; i < 10; ++i) lines.push_back(make_line(22, 11));
+  lines.push_back(make_line(32, 71));
+  lines.push_back(make_line(32, 81));
+  st.pitch = 400;
+  auto p = run_loop(lines, ts, st);
+  EXPECT_EQ(find(p, 9)->page, 1);
+  EXPECT_EQ(find(p, 10)->page, 2);
+  EXPECT_EQ(st.pitch, 120);
+  // a footnote part at the top of a page starts at line 0
+  EXPECT_FLOAT_EQ(find(p, 10)->line, 0.0f);
+  EXPECT_FLOAT_EQ(find(p, 11)->line, 1.0f);
+}
+
+TEST(LineLoop, RuleOnlyLineAtTheTopOfALaterPageIsDropped) {
+  TraceSession ts;
+  pf::State st = make_state();
+  std::vector<DBR_KSKAMOKU> lines;
+  for (int i = 0; i < 48; ++i) lines.push_back(make_line(22, 11));
+  lines.push_back(make_line(22, 1));  // falls on the top of page 2
+  lines.push_back(make_line(22, 11));
+  auto p = run_loop(lines, ts, st);
+  EXPECT_EQ(find(p, 48), nullptr);
+  EXPECT_EQ(find(p, 49)->page, 2);
+  EXPECT_FLOAT_EQ(find(p, 49)->line, 5.0f);
+}
+
+TEST(LineLoop, StatementEndingOnTheLastBodyLineStartsNoPage) {
+  TraceSession ts;
+  pf::State st = make_state();
+  std::vector<DBR_KSKAMOKU> lines;
+  for (int i = 0; i < 48; ++i) lines.push_back(make_line(22, 11));
+  auto p = run_loop(lines, ts, st);
+  EXPECT_EQ(st.pages, 1);
+  EXPECT_EQ(pf::result(st), 2);
+  EXPECT_TRUE(ts.records("newpage").empty());
+}
+
+TEST(LineLoop, SingleLinePass) {
+  TraceSession ts;
+  pf::State st = make_state();
+  std::vector<DBR_KSKAMOKU> lines = {make_line(22, 11)};
+  auto p = run_loop(lines, ts, st);
+  ASSERT_EQ(p.size(), 1u);
+  EXPECT_EQ(p[0].index, 0);
+}
+
+// ---------------------------------------------------------------------------
+// Names
+// ---------------------------------------------------------------------------
+
+struct NameCase {
+  short michi, ryotan, kind;
+  int chars;  // double-byte characters in the name
+  int dflt;
+  float x;
+  int width;
+  int place;
+};
+
+class NamePlacement : public ::testing::TestWithParam<NameCase> {};
+
+TEST_P(NamePlacement, IndentWidthAndFitting) {
+  const NameCase c = GetParam();
+  DBR_KSKAMOKU l = make_line(21, c.kind);
+  std::string name;
+  for (int i = 0; i < c.chars; ++i) name += kA;
+  std::strncpy(l.qk_name, name.c_str(), sizeof l.qk_name - 1);
+  l.qk_michi = c.michi;
+  l.qk_ryotan = c.ryotan;
+  PRT_MOJI item{2.0f, 1.0f, 1, 0x248001, 0, 0, nullptr, 0, 0, 0, 0, 0};
+  char buf[pf::TEXT_LEN];
+  pf::set_kamoku_name(l, item, buf, c.dflt, pf::NameRule{28, 26, 36, 36});
+  EXPECT_FLOAT_EQ(item.x, c.x);
+  if (c.x >= 0) {
+    EXPECT_EQ(item.width, c.width);
+    EXPECT_EQ(item.place, c.place);
+    EXPECT_EQ(std::string(item.text), name);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, NamePlacement,
+    ::testing::Values(NameCase{99, 0, 11, 10, 30, 5.0f, 26, 0},  // width 20: 3 columns right
+                      NameCase{99, 0, 11, 15, 32, 2.0f, 26, 0},  // width 30: no move
+                      NameCase{99, 0, 11, 12, 30, 3.0f, 26, 0},  // odd gap: whole columns
+                      NameCase{2, 99, 11, 15, 30, 4.0f, 24, 2},  // fitted into 28 - 4
+                      NameCase{0, 0, 11, 12, 20, 2.0f, 20, 2},   // default width
+                      NameCase{3, 10, 11, 4, 20, 5.0f, 36, 0},   // own width, indent 3
+                      NameCase{99, 99, 11, 5, 20, 10.0f, 28, 0},  // full width, centred in 26
+                      NameCase{0, 0, 7, 4, 20, -1.0f, 0, 0}));   // kind 7 shows no name
+
+TEST(Names, TitleUnderlineIsCentredOnTheTitle) {
+  TraceSession ts;
+  std::string title;
+  for (int i = 0; i < 10; ++i) title += kA;
+  PRT_KEISEN tpl{16, 0, 1.0f, 2.0f, 1.0f, 2.0f, 8, 1, 0.0f, 0};
+  pf::prn_title_line(title.c_str(), 89, tpl);
+  pf::prn_title_line("   ", 89, tpl);  // no title, no rule
+  auto k = ts.records("keisen");
+  ASSERT_EQ(k.size(), 1u);
+  EXPECT_FLOAT_EQ(tr::num(k[0], "x1"), 22.5);
+  EXPECT_FLOAT_EQ(tr::num(k[0], "x2"), 68.5);
+}
+
+// ---------------------------------------------------------------------------
+// Amounts, brackets, periods
+// ---------------------------------------------------------------------------
+
+struct AmountCase {
+  int n;
+  double amount;
+  char flag;
+  int width;
+  bool two;  // edit_kingaku2
+  std::string expect;
+};
+
+class AmountEditing : public ::testing::TestWithParam<AmountCase> {};
+
+TEST_P(AmountEditing, Text) {
+  const AmountCase c = GetParam();
+  pf::State st = make_state();
+  pf::set_amount_consts(st, c.n);
+  char out[pf::TEXT_LEN];
+  if (c.two)
+    pf::edit_kingaku2(st, out, c.amount, st.unit, c.width, c.flag);
+  else
+    pf::edit_kingaku(st, out, c.amount, st.unit, c.width, c.flag);
+  EXPECT_EQ(std::string(out), c.expect);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, AmountEditing,
+    ::testing::Values(AmountCase{3, 1234567, '0', 15, false, "  " + pad("1,234", 15)},
+                      AmountCase{3, 1234999, '0', 15, false, "  " + pad("1,234", 15)},  // cut, not rounded
+                      AmountCase{3, -500, '0', 15, false, "  " + kMark + pad("0", 13)},
+                      AmountCase{0, 100, '1', 15, false, "  " + kMark + pad("100", 13)},
+                      AmountCase{0, -1234567, '0', 18, false, "  " + kMark + pad("1,234,567", 16)},
+                      AmountCase{0, 0, '0', 15, false, "  " + pad("0", 15)},
+                      AmountCase{6, 123456789, '0', 18, false, "  " + pad("123", 18)},
+                      AmountCase{0, -5, '0', 15, true, kMark + pad("5", 15)},
+                      AmountCase{0, 5, '0', 15, true, "  " + pad("5", 15)}));
+
+TEST(AmountEditing, Hundredths) {
+  pf::State st = make_state();
+  pf::set_amount_consts(st, 3);  // the dropped digits do not apply
+  const std::string a = "\x89\x7e", b = "\x91\x4b";
+  struct {
+    double amount;
+    std::string expect;
+  } cases[] = {
+      {123456, "  " + pad("1,234", 11) + a + "56" + b},
+      {123405, "  " + pad("1,234", 11) + a + " 5" + b},
+      {123400, "  " + pad("1,234", 15) + a},
+      {-123456, kMark + pad("1,234", 11) + a + "56" + b},
+  };
+  for (auto& c : cases) {
+    char out[pf::TEXT_LEN];
+    pf::edit_kingaku_hasu(st, out, c.amount, 11, a.c_str(), b.c_str());
+    EXPECT_EQ(std::string(out), c.expect) << c.amount;
+  }
+}
+
+TEST(AmountEditing, AmountPosition) {
+  DBR_KSKAMOKU l{};
+  const char* in[] = {"1", "2", "3", "0", "4", ""};
+  int out[] = {1, 2, 3, 0, 0, 0};
+  for (int i = 0; i < 6; ++i) {
+    std::strncpy(l.qk_gakuichi, in[i], 2);
+    EXPECT_EQ(pf::get_kbn(l), out[i]) << in[i];
+  }
+}
+
+TEST(Texts, FullWidthDigits) {
+  EXPECT_EQ(pf::cnv_zenkaku("R2 3", 4), "R\x82\x51  \x82\x52");
+  // a cut double-byte character at the end is dropped
+  std::string cut = std::string("1") + "\x82";
+  EXPECT_EQ(pf::cnv_zenkaku(cut.c_str(), 2), "\x82\x50");
+  std::string whole =
+      "\x82\xa0"
+      "9";
+  EXPECT_EQ(pf::cnv_zenkaku(whole.c_str(), 3), "\x82\xa0\x82\x58");
+  EXPECT_EQ(pf::cnv_zenkaku(whole.c_str(), 1), "");
+}
+
+TEST(Texts, BoundedCopyKeepsCharactersWhole) {
+  char out[4];
+  pf::copy_text(out, sizeof out, "a\x82\xa0\x82\xa0");
+  EXPECT_EQ(std::string(out), "a\x82\xa0");
+  pf::copy_text(out, sizeof out, "\x82\xa0\x82\xa0");
+  EXPECT_EQ(std::string(out), "\x82\xa0");
+}
+
+TEST(Texts, UnitCaptionByDigitsDropped) {
+  char gen[21][pf::MIDASI_LEN] = {};
+  for (int i = 0; i < 21; ++i) snprintf(gen[i], pf::MIDASI_LEN, "g%d", i);
+  EXPECT_STREQ(pf::unit_caption(gen, 21, 0), "g1");
+  EXPECT_STREQ(pf::unit_caption(gen, 21, 3), "g4");
+  EXPECT_STREQ(pf::unit_caption(gen, 21, 19), "g20");
+  EXPECT_STREQ(pf::unit_caption(gen, 21, 20), "");
+  EXPECT_STREQ(pf::unit_caption(gen, 21, -1), "");
+}
+
+}  // namespace

@@ -1,0 +1,476 @@
+// The account-statement module on small fixture corporations, read back from
+// the print trace.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "fixture.h"
+#include "master_records.h"
+#include "novikprt.h"
+#include "novrdb.h"
+#include "novrsb.h"
+#include "prt_param.h"
+#include "statement_data.h"
+#include "trace_read.h"
+
+namespace tr = novik::trace;
+using novik::fixture::Corp;
+
+namespace {
+
+struct Row {
+  int part;
+  int kind;
+  std::string name;
+  double k1 = 0, k2 = 0, zogen = 0;
+  std::string pos = "1";  // amount position
+  std::string gakuout = "1";
+  std::string outsen = "0";
+  std::string ami = "0";
+  std::string key = "";
+  std::string code = "";
+  std::string oshokei = "0";
+  std::string sankaku = "0";
+  int kakko = 0;
+};
+
+std::string q(const std::string& s) {
+  std::string o = "'";
+  for (char c : s) {
+    if (c == '\'') o += '\'';
+    o += c;
+  }
+  return o + "'";
+}
+
+// Rows of one run: the report's table data and the print call.
+class Rv6240 : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(fx.ok()) << fx.error();
+    trace_ = fx.dir() + "/trace.jsonl";
+    setenv("NOVIK_PRINT_TRACE", trace_.c_str(), 1);
+    exec("insert into dbr_ksshuptr (qp_type, qp_ptrcode, qp_name) values ('0', '1', 'p1');");
+    for (int kind = 11; kind <= 16; ++kind)
+      exec("insert into dbr_kstitle (qt_type, qt_ptrcode, qt_shurui, qt_title) values ('0', '1', " +
+           std::to_string(kind) + ", 'T" + std::to_string(kind) + "');");
+  }
+  void TearDown() override {
+    PrtEnd();
+    RdbRelease();
+    unsetenv("NOVIK_PRINT_TRACE");
+    unsetenv("NOVIK_ANSWERS");
+  }
+
+  void exec(const std::string& sql) { ASSERT_TRUE(fx.exec("ofc01", sql)) << fx.error() << sql; }
+  void setting(int code, int value) {
+    exec("insert or replace into dat_unaiyo (un_code, un_value) values (" + std::to_string(code) + ", " +
+         std::to_string(value) + ");");
+  }
+  void digits(int n) {
+    exec("insert or replace into dat_ksshuptr (qp_type, qp_ptrcode, qp_keta) values ('0', '1', " +
+         std::to_string(n) + ");");
+  }
+  void add(const Row& r) {
+    ++jun_;
+    exec(
+        "insert into dbr_kskamoku (qk_type, qk_ptrcode, qk_chohyo, qk_jun, qk_kscode, qk_rison, "
+        "qk_name, qk_seisitu, qk_out, qk_mout, qk_gakuout, qk_michi, qk_ryotan, qk_gakuichi, "
+        "qk_outsen, qk_ami, qk_sankaku, qk_gakukak, qk_oshokei, qk_kaipage, qk_kingaku1, "
+        "qk_kingaku2, qk_zogen) values ('0', '1', " +
+        std::to_string(r.part) + ", " + std::to_string(jun_) + ", " +
+        q(r.code.empty() ? "C" + std::to_string(jun_) : r.code) + ", '0', " + q(r.name) + ", " +
+        std::to_string(r.kind) + ", '1', '1', " + q(r.gakuout) + ", 0, 0, " + q(r.pos) + ", " + q(r.outsen) +
+        ", " + q(r.ami) + ", " + q(r.sankaku) + ", " + std::to_string(r.kakko) + ", " + q(r.oshokei) + ", " +
+        q(r.key) + ", " + std::to_string(r.k1) + ", " + std::to_string(r.k2) + ", " +
+        std::to_string(r.zogen) + ");");
+  }
+  void add_lines(int part, int n, double amount = 1000) {
+    for (int i = 0; i < n; ++i) add(Row{part, 11, "L" + std::to_string(i), amount, amount, 0});
+  }
+
+  // One call of the module. row: report row 1..5.
+  int run(int row, int layout = 0, int prev = 4, int syskind = 11, int pgm = 5010, int variant = 0,
+          int retsu = 1) {
+    static const short codes[] = {0, 5080, 5070, 5090, 5100, 5020};
+    static const int masks[] = {0, 0x3, 0xc, 0x30, 0xc0, 0x700};
+    static const short acodes[] = {0, 3680, 3690, 3700, 3710, 3720};
+    static const short bcodes[] = {0, 3730, 3740, 3750, 3760, 3560};
+    if (RdbConnect(Corp::name("ofc01").c_str()) != 0) ADD_FAILURE() << "connect";
+    if (!opened_) {
+      PrtInit();
+      PRT_JOB_INFO info{layout >= 2 ? 3 : 4, layout >= 2 ? 2 : 1, "DISPLAY", 0, "0", "", 0};
+      PrtOpenJob(&info);
+      opened_ = true;
+    }
+    g_syskind = syskind;
+    PRT_PARAM pp{};
+    pp.pp_ckaisha.ck_syskind = static_cast<short>(syskind);
+    std::strcpy(pp.pp_ckaisha.ck_name, "SYS");
+    std::strcpy(pp.pp_hojin.hn_name, "CORP");
+    pp.pp_pbksout.pb_kamoku = 30;
+    pp.pp_pbksout.pb_goukei = 30;
+    std::strcpy(pp.pp_type, "0");
+    std::strcpy(pp.pp_ptrcode, "1");
+    pp.pp_chohyo_mask = masks[row];
+    pp.pp_shurui = static_cast<short>(11 + row);
+    pp.pp_variant_flg = variant;
+    pp.pp_retsu_sitei = retsu;
+    pp.a_code = acodes[row];
+    pp.b_code = bcodes[row];
+    pp.pp_chohyo_name = name_;
+    PRT_CHOHYO pc{};
+    pc.pc_chohyo_cd = codes[row];
+    pc.pc_layout_ofs = static_cast<short>(layout * 100);
+    pc.pc_prev = prev;
+    pc.pc_layout = layout;
+    pc.pc_row = row;
+    pc.pc_pgm_id = static_cast<short>(pgm);
+    char from[] = "20240401", to[] = "20250331";
+    int r = rv6240_main(&pp, &pc, from, to);
+    RdbRelease();
+    return r;
+  }
+
+  std::vector<tr::Record> recs(const std::string& call) const {
+    std::vector<tr::Record> out;
+    for (auto& r : tr::read_file(trace_))
+      if (tr::str(r, "call") == call) out.push_back(r);
+    return out;
+  }
+  // Text items printed on body rows (below the column headings).
+  std::vector<tr::Record> body_moji() const {
+    std::vector<tr::Record> out;
+    for (auto& r : recs("moji"))
+      if (tr::num(r, "dy") >= 1170) out.push_back(r);
+    return out;
+  }
+  // The moji whose text is t.
+  const tr::Record* text(const std::vector<tr::Record>& v, const std::string& t) const {
+    for (auto& r : v)
+      if (tr::str(r, "text") == t) return &r;
+    return nullptr;
+  }
+  // Pages begun with a page header (title items).
+  int heads() const {
+    int n = 0;
+    for (auto& r : recs("moji"))
+      if (tr::num(r, "font") == 2) ++n;
+    return n;
+  }
+
+  Corp fx;
+  std::string trace_;
+  bool opened_ = false;
+  int jun_ = 0;
+  char name_[64] = "R";
+};
+
+
+// ---------------------------------------------------------------------------
+
+struct SlotCase {
+  int layout, s, prev;
+  int result;
+  int ejects;
+  int origin;
+};
+
+class Rv6240Slots : public Rv6240, public ::testing::WithParamInterface<SlotCase> {};
+
+TEST_P(Rv6240Slots, FirstPageAndResult) {
+  const SlotCase c = GetParam();
+  setting(3740, c.s);
+  add_lines(22, 3);
+  EXPECT_EQ(run(2, c.layout, c.prev), c.result);
+  EXPECT_EQ(static_cast<int>(recs("newpage").size()), c.ejects);
+  bool found = false;
+  for (auto& o : recs("origin"))
+    if (tr::num(o, "y") == 576 + 5 * 120) {
+      EXPECT_EQ(tr::num(o, "x"), c.origin);
+      found = true;
+      break;
+    }
+  EXPECT_TRUE(found);
+}
+
+INSTANTIATE_TEST_SUITE_P(Matrix, Rv6240Slots,
+                         ::testing::Values(SlotCase{0, 1, 4, 2, 0, 576}, SlotCase{0, 1, 2, 2, 1, 576},
+                                           SlotCase{2, 1, 2, 2, 1, 576}, SlotCase{2, 2, 2, 3, 0, 5328},
+                                           SlotCase{2, 2, 3, 3, 1, 5328}, SlotCase{2, 2, 4, 3, 0, 5328},
+                                           SlotCase{3, 3, 2, 3, 0, 6158}, SlotCase{3, 3, 3, 2, 1, 576},
+                                           SlotCase{3, 3, 4, 2, 0, 576}));
+
+TEST_F(Rv6240, NoLinesReturnsThePreviousResult) {
+  EXPECT_EQ(run(2, 2, 3), 3);
+  EXPECT_TRUE(recs("newpage").empty());
+  EXPECT_TRUE(recs("moji").empty());
+}
+
+TEST_F(Rv6240, IncomeStatementAmountsInTheirColumns) {
+  setting(1010, 2);
+  add(Row{22, 11, "\xe4\xbc\x9a\xe8\xb2\xbb", 1500000, 1200000, 300000});  // 会費
+  add(Row{22, 11, "NEG", 100, 250, -150});
+  EXPECT_EQ(run(2), 2);
+  auto m = body_moji();
+  auto* a1 = text(m, "  " + std::string(15 - 9, ' ') + "1,500,000");
+  auto* a2 = text(m, "  " + std::string(15 - 9, ' ') + "1,200,000");
+  auto* d = text(m, "  " + std::string(15 - 7, ' ') + "300,000");
+  ASSERT_TRUE(a1 && a2 && d);
+  EXPECT_EQ(tr::num(*a1, "x"), 42);
+  EXPECT_EQ(tr::num(*a2, "x"), 61);
+  EXPECT_EQ(tr::num(*d, "x"), 80);
+  auto* neg = text(m, "  \xe2\x96\xb3" + std::string(13 - 3, ' ') + "150");  // △
+  ASSERT_TRUE(neg);
+  EXPECT_EQ(tr::num(*neg, "x"), 80);
+  auto* name = text(m, "\xe4\xbc\x9a\xe8\xb2\xbb");
+  ASSERT_TRUE(name);
+  EXPECT_EQ(tr::num(*name, "x"), 2);
+}
+
+TEST_F(Rv6240, UnitsDropDigits) {
+  digits(3);
+  add(Row{22, 11, "A", 1234567, 999, -500});
+  run(2);
+  auto m = body_moji();
+  EXPECT_TRUE(text(m, "  " + std::string(15 - 5, ' ') + "1,234"));
+  EXPECT_TRUE(text(m, "  " + std::string(14, ' ') + "0"));
+  EXPECT_TRUE(text(m, "  \xe2\x96\xb3" + std::string(12, ' ') + "0"));
+  // the unit caption of three digits dropped
+  EXPECT_TRUE(text(recs("moji"),
+                   "\xef\xbc\x88\xe5\x8d\x98\xe4\xbd\x8d\xef\xbc\x9a\xe5\x8d\x83\xe5\x86\x86\xef\xbc\x89"));
+}
+
+TEST_F(Rv6240, BalanceSheetSecondAmountAndDoubleUnderline) {
+  Row r{1, 11, "B1", 5000, 7000, 0};
+  r.pos = "2";
+  r.oshokei = "1";
+  r.kakko = 501;
+  add(r);
+  Row u{1, 11, "B2", 800, 0, 0};
+  u.outsen = "3";
+  add(u);
+  add_lines(2, 1);
+  EXPECT_EQ(run(5), 2);
+  auto m = body_moji();
+  auto* a1 = text(m, "  " + std::string(18 - 5, ' ') + "5,000");
+  auto* a2 = text(m, "  " + std::string(18 - 5, ' ') + "7,000");
+  ASSERT_TRUE(a1 && a2);
+  EXPECT_EQ(tr::num(*a1, "x"), 64);
+  EXPECT_EQ(tr::num(*a2, "x"), 86);
+  // brackets around the first amount only
+  int brackets = 0;
+  for (auto& x : m)
+    if (tr::num(x, "by") == tr::num(*a1, "by") && (tr::num(x, "x") == 64 || tr::num(x, "x") == 84) &&
+        tr::str(x, "text") != tr::str(*a1, "text"))
+      ++brackets;
+  EXPECT_EQ(brackets, 2);
+  // double underline under 42..64 on the second line
+  std::vector<double> ys;
+  for (auto& k : recs("keisen"))
+    if (tr::num(k, "by") == tr::num(*a1, "by") + 1 && tr::num(k, "x1") == 42 && tr::num(k, "x2") == 64)
+      ys.push_back(tr::num(k, "y1"));
+  ASSERT_EQ(ys.size(), 2u);
+  EXPECT_NEAR(std::min(ys[0], ys[1]), 1.9, 1e-5);
+  EXPECT_NEAR(std::max(ys[0], ys[1]), 2.0, 1e-5);
+}
+
+struct AmiCase {
+  int row, syskind;
+  std::string code;
+  int sub;  // 0: no shading
+  double x1;
+};
+
+class Rv6240Ami : public Rv6240, public ::testing::WithParamInterface<AmiCase> {};
+
+TEST_P(Rv6240Ami, ShadingByCode) {
+  const AmiCase c = GetParam();
+  Row r{c.row == 5 ? 1 : 22, 11, "S", 1, 1, 0};
+  r.ami = c.code;
+  add(r);
+  run(c.row, 0, 4, c.syskind);
+  auto k = recs("keisen");
+  std::vector<tr::Record> ami;
+  for (auto& x : k)
+    if (tr::num(x, "kind") == 33) ami.push_back(x);
+  if (c.sub == 0) {
+    EXPECT_TRUE(ami.empty());
+  } else {
+    ASSERT_EQ(ami.size(), 1u);
+    EXPECT_EQ(tr::num(ami[0], "sub"), c.sub);
+    EXPECT_EQ(tr::num(ami[0], "x1"), c.x1);
+    EXPECT_EQ(tr::num(ami[0], "x2"), 108);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Codes, Rv6240Ami,
+                         ::testing::Values(AmiCase{2, 11, "1", 2, 1}, AmiCase{2, 11, "2", 3, 1},
+                                           AmiCase{2, 11, "3", 2, 42}, AmiCase{2, 11, "4", 3, 42},
+                                           AmiCase{2, 11, "0", 0, 0}, AmiCase{2, 11, "5", 0, 0},
+                                           AmiCase{2, 11, "x", 0, 0}, AmiCase{5, 11, "3", 0, 0},
+                                           AmiCase{5, 12, "3", 2, 42}));
+
+TEST_F(Rv6240, ShortStatementStretchesThePitch) {
+  add_lines(22, 24);
+  run(2);
+  bool found = false;
+  for (auto& p : recs("pitch"))
+    if (tr::num(p, "v") == 240) found = true;
+  EXPECT_TRUE(found);
+}
+
+class Rv6240OnePage : public Rv6240, public ::testing::WithParamInterface<int> {};
+
+TEST_P(Rv6240OnePage, QuestionOnlyWhenTheLinesDoNotFit) {
+  const int n = GetParam();
+  setting(3690, 1);
+  setenv("NOVIK_ANSWERS", "1 1 1 1 1 1 1 1", 1);
+  add_lines(22, n);
+  EXPECT_EQ(run(2), 2);
+  bool asked = fx.log_text().find("RsbAskMsg") != std::string::npos;
+  EXPECT_EQ(asked, n > 48);
+  EXPECT_EQ(heads(), n > 48 ? 2 : 1);
+  bool page_number = false;
+  for (auto& m : recs("moji"))
+    if (static_cast<int>(tr::num(m, "attr")) == 0x44002) page_number = true;
+  EXPECT_EQ(page_number, n > 48);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, Rv6240OnePage, ::testing::Values(48, 49));
+
+TEST_F(Rv6240, DeclinedOverflowEndsWithAnswerLessOne) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  setting(3690, 1);
+  add_lines(22, 49);
+  EXPECT_EXIT(
+      {
+        setenv("NOVIK_ANSWERS", "2", 1);
+        run(2);
+        std::_Exit(99);
+      },
+      ::testing::ExitedWithCode(1), "");
+}
+
+TEST_F(Rv6240, SplitBalanceSheetPrintsTwoPasses) {
+  setting(3720, 2);
+  add_lines(1, 3);
+  add_lines(2, 3);
+  add(Row{12, 81, "", 0, 0, 0, "0", "0", "0", "0", "K"});
+  // layout 0: the second pass starts a sheet of its own
+  EXPECT_EQ(run(5), 2);
+  EXPECT_EQ(recs("newpage").size(), 1u);
+  EXPECT_EQ(heads(), 2);
+}
+
+TEST_F(Rv6240, SplitBalanceSheetAsksPerPass) {
+  setting(3720, 2);
+  setenv("NOVIK_ANSWERS", "1 1 1 1 1 1 1 1", 1);
+  add_lines(1, 49);
+  add_lines(2, 3);
+  run(5);
+  std::string log = fx.log_text();
+  // 貸借対照表　資産の部 in the first pass only
+  EXPECT_NE(log.find("\xe8\xb2\xb8\xe5\x80\x9f\xe5\xaf\xbe\xe7\x85\xa7\xe8\xa1\xa8\xe3\x80\x80\xe8\xb3\x87"
+                     "\xe7\x94\xa3\xe3\x81\xae\xe9\x83\xa8"),
+            std::string::npos);
+  EXPECT_EQ(log.find("\xe8\xb2\xa0\xe5\x82\xb5"), std::string::npos);  // 負債
+}
+
+TEST_F(Rv6240, BalanceSheetHeaderInSystemKind11) {
+  add_lines(1, 2);
+  run(5);
+  std::vector<tr::Record> head;
+  for (auto& m : recs("moji"))
+    if (tr::num(m, "by") == 1) head.push_back(m);
+  auto* t = text(head, "T16");
+  ASSERT_TRUE(t);
+  EXPECT_EQ(tr::num(*t, "width"), 89);
+  EXPECT_EQ(tr::num(*t, "place"), 4);
+  auto* c = text(head, "CORP");
+  ASSERT_FALSE(c);  // corporation-name style 0 hides it
+  int y4_right = 0, from_texts = 0;
+  for (auto& m : head) {
+    if (tr::num(m, "y") == 4 && tr::num(m, "place") == 8 && tr::num(m, "width") == 89) ++y4_right;
+    if (tr::num(m, "y") == 3 && tr::num(m, "place") == 8) ++from_texts;
+  }
+  EXPECT_EQ(y4_right, 1);
+  EXPECT_EQ(from_texts, 0);
+}
+
+TEST_F(Rv6240, CorporationStyleThreeMovesTheBalanceSheetUp) {
+  setting(3660, 3);
+  add_lines(1, 2);
+  run(5);
+  bool body4 = false;
+  for (auto& o : recs("origin"))
+    if (tr::num(o, "y") == 576 + 4 * 120) body4 = true;
+  EXPECT_TRUE(body4);
+}
+
+TEST_F(Rv6240, CorporationAndSystemNamesByStyle) {
+  setting(3660, 1);
+  setting(3910, 2);
+  add_lines(22, 2);
+  run(2);
+  auto m = recs("moji");
+  auto* c = text(m, "CORP");
+  auto* s = text(m, "SYS");
+  ASSERT_TRUE(c && s);
+  EXPECT_EQ(tr::num(*c, "x"), 1);
+  EXPECT_EQ(tr::num(*c, "place"), 0);
+  EXPECT_EQ(tr::num(*s, "x"), 29);
+  EXPECT_EQ(tr::num(*s, "width"), 40);
+}
+
+TEST_F(Rv6240, SystemKind12IncomeForProgram6000) {
+  // corporation name from setting 3780 (not 3660), system name hidden
+  setting(3660, 0);
+  setting(3780, 1);
+  setting(3910, 1);
+  exec("insert or replace into ks_midasi (md_set, md_code, md_text) values (6050, 101, 'H6050');");
+  exec("insert or replace into ks_midasi (md_set, md_code, md_text) values (5071, 101, 'H5071');");
+  exec(
+      "insert into dbr_kstitle (qt_type, qt_ptrcode, qt_shurui, qt_kkijyun, qt_title) values "
+      "('0', '1', 13, '1', 'T13K');");
+  g_kkijyun = 1;
+  add_lines(22, 2);
+  run(2, 1, 4, 12, 6000);
+  auto m = recs("moji");
+  EXPECT_TRUE(text(m, "H6050"));
+  auto* c = text(m, "CORP");
+  ASSERT_TRUE(c);
+  EXPECT_EQ(tr::num(*c, "y"), 3);
+  EXPECT_FALSE(text(m, "SYS"));
+}
+
+TEST_F(Rv6240, SystemKind12ColumnSettingThree) {
+  add(Row{22, 11, "A", 111, 222, 333});
+  g_kkijyun = 1;
+  run(2, 0, 4, 12, 5010, 0, 3);  // report 5071
+  auto m = body_moji();
+  auto* a2 = text(m, "  " + std::string(15 - 3, ' ') + "222");
+  ASSERT_TRUE(a2);
+  EXPECT_EQ(tr::num(*a2, "x"), 61);
+  EXPECT_FALSE(text(m, "  " + std::string(15 - 3, ' ') + "111"));
+  EXPECT_FALSE(text(m, "  " + std::string(15 - 3, ' ') + "333"));
+}
+
+TEST_F(Rv6240, FailedTitleReadPrintsNoTitle) {
+  exec("delete from dbr_kstitle where qt_shurui = 13;");
+  add_lines(21, 2);
+  add_lines(22, 2);
+  int r = run(1);  // the budget has its title
+  run(2, 0, r);    // the income statement has none: not the budget's
+  std::vector<std::string> titles;
+  for (auto& m : recs("moji"))
+    if (tr::num(m, "font") == 2 && !tr::str(m, "text").empty()) titles.push_back(tr::str(m, "text"));
+  EXPECT_EQ(titles, std::vector<std::string>{"T12"});
+  EXPECT_NE(fx.log_text().find("RdbGetKsTitle"), std::string::npos);
+}
+
+}  // namespace
