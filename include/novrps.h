@@ -35,12 +35,13 @@ int RsbSetTable(const char* title, const char* table);
 int RsbSetPeriod(const char* title, int zero, short period);
 
 // Statement lines of the parts that the section mask selects (bit n = one
-// part), of the type and pattern given, in print order (part in bit order,
-// then qk_jun), with rows of line variant "2" left out. *rows is replaced by
-// a malloc'd array that the caller owns (realloc/free); any earlier pointer
-// is not freed. On failure: nonzero, *rows null and *count 0. Mask 0 gives 0
-// rows and result 0. The flag (1 for the first expansion of a multi-company
-// run) is recorded only.
+// part, as the statement-line records map them), of the type and pattern
+// given, read on the current connection in print order (parts in bit order,
+// then qk_jun), with rows of line variant "2" left out. *rows is set to a new
+// malloc'd block that the caller owns (realloc/free), also when no row is
+// found (mask 0 gives 0 rows); an earlier pointer in *rows is not freed. On
+// failure: nonzero, *rows null and *count 0. The flag (1 for the first
+// expansion of a multi-company run) changes nothing here.
 int RsbKsTenkai2(DBR_KSKAMOKU** rows, int* count, const char* type, const char* pattern, int mask, int flag);
 // The same for the other system kinds.
 int RsbKsTenkai3(DBR_KSKAMOKU** rows, int* count, const char* type, const char* pattern, int mask, int flag);

@@ -113,5 +113,7 @@ const char* RshmOfficeName();
 // units and the companies of the corporation): 1 when they are inconsistent
 // (a company names a summary unit that the corporation does not have), 2 when
 // some business (a company of the corporation) has no summary unit and so is
-// not in the breakdown, else 0. Reads the current connection.
+// not in the breakdown, else 0. Reads dbc_sokatu and dbc_hjkanri through the
+// current connection: its own tables, else those of the owners of the
+// [connections] names of the same source (the dbdcm database).
 int RcmChkJigyoUchi(int hoid);

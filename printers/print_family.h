@@ -53,7 +53,6 @@ struct LineWork {
   int col_cnt = 0;               // column rules to print
   PRT_KEISEN* ami = nullptr;     // shading box
   char text[16][TEXT_LEN] = {};  // texts the prepared line's items point to
-  char kya_text[TEXT_LEN] = {};
 };
 
 // One pass: the lines of a section mask and the counts of its fitting.

@@ -524,6 +524,24 @@ void set_head_texts() {
   head[7].text = syskind == 12 ? joined : to_text;
 }
 
+// The unit caption and the period text share a header line and both end on
+// the right; when the period would run into the caption, the caption stands
+// just left of it instead.
+void fit_unit_caption() {
+  PRT_MOJI& u = head[6];
+  const PRT_MOJI& p = head[7];
+  if (!pf::shown(u) || !pf::shown(p) || u.y != p.y || p.place != 8 || !p.text) return;
+  char buf[200];
+  pf::copy_text(buf, sizeof buf, p.text);
+  str_rtrim(buf);
+  int w = sjis_len(buf);
+  if (w == 0 || !unit_text[0]) return;
+  float period_left = p.x + static_cast<float>(p.width - w);
+  float caption_right = u.x + static_cast<float>(u.width);
+  if (caption_right > period_left - 1.0f) u.x = period_left - 1.0f - static_cast<float>(u.width);
+  if (u.x < 1.0f) u.x = 1.0f;
+}
+
 // ---------------------------------------------------------------------------
 // Page header and column headings
 // ---------------------------------------------------------------------------
@@ -948,6 +966,7 @@ void initial_shori(int prev, const char* type, int layout, const char* pattern, 
   st.pitch = pf::PITCH_NORMAL;
   pf::set_amount_consts(st, shuptr.qp_keta);
   set_head_texts();
+  fit_unit_caption();
 }
 
 }  // namespace

@@ -107,11 +107,9 @@ bool push_kszteki(const DBR_KSKAMOKU& line, const char* outflg, const char* teki
     } else {
         std::snprintf(r.qz_outflg, sizeof r.qz_outflg, "%s", outflg);
         std::snprintf(r.qz_tekiflg, sizeof r.qz_tekiflg, "%s", tekiflg);
-        std::memcpy(r.qz_tekiyo, tekiyo, sizeof r.qz_tekiyo);
-        r.qz_tekiyo[sizeof r.qz_tekiyo - 1] = '\0';
+        std::snprintf(r.qz_tekiyo, sizeof r.qz_tekiyo, "%s", tekiyo);
         RcmStrRTrim(r.qz_tekiyo);
-        std::memcpy(r.qz_tekiyo2, tekiyo2, sizeof r.qz_tekiyo2);
-        r.qz_tekiyo2[sizeof r.qz_tekiyo2 - 1] = '\0';
+        std::snprintf(r.qz_tekiyo2, sizeof r.qz_tekiyo2, "%s", tekiyo2);
     }
     ++g_kszteki_cnt;
     return true;

@@ -19,6 +19,32 @@ extern int g_uchi_bumon_cnt;
 void uchi_ofc_tenkai();
 void uchi_bumon_tenkai();
 
+// State of the breakdown module that get_uchi_data keeps for the column
+// builders and jigyo_shukei: the lists of the current call and the
+// department tables of the corporation (the service's arrays, valid to the
+// end of the process).
+namespace uchi {
+extern DBC_SOKATU* units;
+extern int unit_cnt;
+extern HJ* hj;
+extern int hj_cnt;
+extern int map_cnt;
+extern DAT_BUMON_MAP* map;
+extern int bumon_cnt;
+extern DAT_BUMON* bumon;
+
+// The two constant records of the total columns (kind 4 and kind 5).
+extern DBC_SOKATU total4;
+extern DBC_SOKATU total5;
+
+// Allocation of the summary and breakdown builders. When fail is set and
+// answers true for the allocation's log label, that allocation fails (tests
+// reach the failure paths with it).
+extern bool (*fail)(const char* label);
+void* alloc(size_t size, const char* label);              // zero-filled, at least 1 byte
+void* grow(void* block, size_t size, const char* label);  // realloc, at least 1 byte
+}  // namespace uchi
+
 // --- Breakdown amounts ------------------------------------------------------
 
 // Builds the breakdown rows over every company. ofc is the open connection

@@ -1,5 +1,7 @@
 #include "conditions.h"
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -9,6 +11,7 @@
 
 #include "cp932.h"
 #include "novik_conf.h"
+#include "novik_conn.h"
 #include "sitei.h"
 
 namespace caller {
@@ -224,21 +227,31 @@ bool parse_file(const std::string& file, Conditions& out, std::string& err) {
 
 namespace {
 
-bool valid_owner(const std::string& o) {
-  if (o.empty() || o.size() > 11) return false;
-  for (char c : o)
-    if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_'))
-      return false;
+// Where the database of a name lives, as the connection core resolves it;
+// with need_files the name must also reach an existing database file.
+bool check_database(const std::string& where, const std::string& what, const std::string& name,
+                    bool need_files, std::string& err) {
+  std::string owner, dir;
+  if (novik::conn::resolve(name.c_str(), owner, dir) != 0) {
+    err = where + what + " '" + name + "': the configuration cannot resolve it";
+    return false;
+  }
+  std::string db = dir + "/" + owner + ".db";
+  struct stat st;
+  if (need_files && stat(db.c_str(), &st) != 0) {
+    err = where + what + " '" + name + "': database " + db + " does not exist (build the databases first)";
+    return false;
+  }
   return true;
 }
 
 bool check_one(const std::string& file, int line, const std::string& what, const std::string& name,
-               bool office, std::string& err) {
+               bool office, bool need_files, std::string& err) {
   std::string where = file + ":" + std::to_string(line) + ": ";
   size_t at = name.find('@');
   if (at != std::string::npos) {
     std::string owner = name.substr(0, at), source = name.substr(at + 1);
-    if (!valid_owner(owner)) {
+    if (!novik::conn::valid_owner(owner)) {
       err = where + what + " '" + name + "': owner must be 1 to 11 of A-Z a-z 0-9 _";
       return false;
     }
@@ -247,10 +260,12 @@ bool check_one(const std::string& file, int line, const std::string& what, const
             novik::conf::file() + ")";
       return false;
     }
-    return true;
+    return check_database(where, what, name, need_files, err);
   }
-  if (novik::conf::has("connections", name)) return true;
-  if (office && valid_owner(name) && novik::conf::section("sources").size() == 1) return true;
+  // The dbacm and dbdcm names are connection names; the office may also be a
+  // bare owner of the first source.
+  if (novik::conf::has("connections", name) || (office && novik::conn::valid_owner(name)))
+    return check_database(where, what, name, need_files, err);
   err = where + "unknown connection name '" + name + "' for " + what + " (not in [connections] of " +
         novik::conf::file() + ")";
   return false;
@@ -258,10 +273,10 @@ bool check_one(const std::string& file, int line, const std::string& what, const
 
 }  // namespace
 
-bool check_names(const std::string& file, const Conditions& c, std::string& err) {
-  return check_one(file, c.acm_line, "acm", c.acm, false, err) &&
-         check_one(file, c.dcm_line, "dcm", c.dcm, false, err) &&
-         check_one(file, c.office_line, "office", c.office, true, err);
+bool check_names(const std::string& file, const Conditions& c, std::string& err, bool need_files) {
+  return check_one(file, c.acm_line, "acm", c.acm, false, need_files, err) &&
+         check_one(file, c.dcm_line, "dcm", c.dcm, false, need_files, err) &&
+         check_one(file, c.office_line, "office", c.office, true, need_files, err);
 }
 
 std::vector<char> build_record(const Conditions& c) {

@@ -50,8 +50,9 @@ bool parse_file(const std::string& file, Conditions& out, std::string& err);
 // Checks the three database names against the configuration in force:
 // a name with an at-sign needs a valid owner and a source of [sources],
 // a name without one must be a connection of [connections] (the office may
-// also be a bare owner when the configuration has exactly one source).
-bool check_names(const std::string& file, const Conditions& c, std::string& err);
+// also be a bare owner of the first source); with need_files the database
+// file must exist.
+bool check_names(const std::string& file, const Conditions& c, std::string& err, bool need_files = true);
 
 // The TMP_SITEI record: the 164-byte header, then the items in file order.
 std::vector<char> build_record(const Conditions& c);

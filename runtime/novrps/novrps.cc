@@ -1,6 +1,6 @@
 // The statement service. Divisions, in this order: module state, statement
-// lines, headings, period texts, text fitting and splitting, message boxes,
-// the print-job open.
+// lines, headings, period texts, vertical headings, then the entry points
+// (with text fitting and splitting, message boxes and the print-job open).
 #include "novrps.h"
 
 #include <sqlite3.h>
@@ -295,25 +295,38 @@ void edit_field(char* field, const char* date, const char* mark, short style) {
   novik::cp932::copy_field(field, RSB_KIKAN_TEXT + 1, s.data(), s.size());
 }
 
-void add_months(Ymd* v, int months, int day_shift) {
-  int idx = v->y * 12 + (v->m - 1) + months;
-  v->y = idx / 12;
-  v->m = idx % 12 + 1;
-  if (v->d > days_in(v->y, v->m)) v->d = days_in(v->y, v->m);
-  v->d += day_shift;
-  if (v->d < 1) {
-    if (--v->m < 1) {
-      v->m = 12;
-      --v->y;
-    }
-    v->d = days_in(v->y, v->m);
-  } else if (v->d > days_in(v->y, v->m)) {
-    v->d = 1;
-    if (++v->m > 12) {
-      v->m = 1;
-      ++v->y;
+// The date months later (earlier when negative); a day that the month lacks
+// runs on into the next month (29 February + 12 months is 1 March).
+Ymd add_months(Ymd v, int months) {
+  int idx = v.y * 12 + (v.m - 1) + months;
+  v.y = idx / 12;
+  v.m = idx % 12 + 1;
+  if (v.d > days_in(v.y, v.m)) {
+    v.d -= days_in(v.y, v.m);
+    if (++v.m > 12) {
+      v.m = 1;
+      ++v.y;
     }
   }
+  return v;
+}
+
+Ymd add_day(Ymd v, int step) {
+  v.d += step;
+  if (v.d < 1) {
+    if (--v.m < 1) {
+      v.m = 12;
+      --v.y;
+    }
+    v.d = days_in(v.y, v.m);
+  } else if (v.d > days_in(v.y, v.m)) {
+    v.d = 1;
+    if (++v.m > 12) {
+      v.m = 1;
+      ++v.y;
+    }
+  }
+  return v;
 }
 
 // ---------------------------------------------------------------------------
@@ -445,11 +458,9 @@ int RsbGetYosanKikan(char* from_out, char* to_out, int a, int b, int c, const vo
   // months from its first day, or back from its last day.
   Ymd from, to;
   if (parse_date(f, &from)) {
-    to = from;
-    add_months(&to, 12, -1);
+    to = add_day(add_months(from, 12), -1);
   } else if (parse_date(t, &to)) {
-    from = to;
-    add_months(&from, -12, 1);
+    from = add_months(add_day(to, 1), -12);
   } else {
     return 100;
   }

@@ -115,7 +115,8 @@ int RcmChkJigyoUchi(int hoid) {
   }
   for (const std::string& p : prefixes()) {
     std::vector<long long> companies;
-    if (!int_column("select hj_shuyaku from " + p + "dbc_hjkanri where hj_hoid = ?", hoid, companies)) continue;
+    if (!int_column("select hj_shuyaku from " + p + "dbc_hjkanri where hj_hoid = ?", hoid, companies))
+      continue;
     if (companies.empty()) continue;
     std::vector<long long> units;
     if (!int_column("select ss_shuyaku from " + p + "dbc_sokatu where ss_hoid = ? and ss_shuyaku <> 0", hoid,

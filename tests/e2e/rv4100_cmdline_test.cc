@@ -1,6 +1,7 @@
 // rv4100 started with too few command-line strings.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 
 #include "e2e_util.h"
@@ -27,6 +28,8 @@ TEST(Rv4100CommandLine, FewerThanSevenStringsEndWithTwo) {
   // nothing else was touched: no print output, no store records
   std::ifstream out(dir + "/out");
   EXPECT_FALSE(out.good());
+  std::error_code ec;
+  std::filesystem::remove_all(dir, ec);
 }
 
 }  // namespace

@@ -153,7 +153,8 @@ TEST(Conditions, EveryDemoFileParsesAgainstTheDemoConfiguration) {
     caller::Conditions c;
     std::string err;
     EXPECT_TRUE(caller::parse_file(e.path().string(), c, err)) << err;
-    EXPECT_TRUE(caller::check_names(e.path().string(), c, err)) << err;
+    EXPECT_TRUE(caller::check_names(e.path().string(), c, err, false))
+        << err;  // the databases may not be built
     EXPECT_FALSE(c.items.empty()) << e.path();
   }
   EXPECT_GE(files, 5);

@@ -36,6 +36,8 @@ struct Site {
     dir = mkdtemp(tmpl);
     std::filesystem::create_directories(dir + "/bin");
     std::filesystem::create_directories(dir + "/out");
+    std::filesystem::create_directories(dir + "/db");
+    for (const char* owner : {"acm", "dcm", "ofc01"}) std::ofstream(dir + "/db/" + owner + ".db");
     std::filesystem::create_symlink(STUB_RV4100, dir + "/bin/rv4100");
     std::ofstream(dir + "/package.conf") << "[sources]\ndemo = sqlite:db\n"
                                             "[connections]\ndbacm = demo/acm\ndbdcm = demo/dcm\n"
@@ -139,6 +141,8 @@ TEST(NovikPrint, BadInputStartsNothing) {
       {"acm = dbacm\ndcm = dbdcm\noffice = ofc01@elsewhere\n",
        "bad.cond:3: office 'ofc01@elsewhere': unknown source"},
       {"acm = dbacm\ndcm = dbdcm\noffice = ofc-01@demo\n", "bad.cond:3: office 'ofc-01@demo': owner must be"},
+      {"acm = dbacm\ndcm = dbdcm\noffice = ka09@demo\n",
+       "bad.cond:3: office 'ka09@demo': database " + site.dir + "/db/ka09.db does not exist"},
   };
   for (auto& c : cases) {
     std::string cond = site.cond("bad.cond", c.body);

@@ -68,6 +68,18 @@ class Init : public ::testing::Test {
         << fx.error();
     ASSERT_TRUE(fx.exec("acm", "insert into dat_jimusho (jm_id, jm_text) values (1, 'Office text');"))
         << fx.error();
+    // Decoys: each record must come from its own connection.
+    ASSERT_TRUE(fx.exec("acm",
+                        "insert into dat_title (tt_key, tt_title, tt_pgm_id) values (1, 'acm title', 5710);"
+                        "insert into dat_kaisha (ka_id, ka_name) values (1, 'acm company');"))
+        << fx.error();
+    ASSERT_TRUE(fx.exec("ofc01", "insert into dat_jimusho (jm_id, jm_text) values (1, 'ofc office');"))
+        << fx.error();
+    ASSERT_TRUE(fx.exec("dcm",
+                        "insert into dat_title (tt_key, tt_title, tt_pgm_id) values (1, 'dcm title', 5710);"
+                        "insert into dat_kaisha (ka_id, ka_name) values (1, 'dcm company');"
+                        "insert into dat_jimusho (jm_id, jm_text) values (1, 'dcm office');"))
+        << fx.error();
     reset_dispatch_tables();
     reset_select();
     reset_sitei();
@@ -199,6 +211,103 @@ TEST_F(Init, Kind12OddStandardIsTakenAs2) {
   EXPECT_EQ(g_chohyo_jun[0], 5);
   EXPECT_EQ(g_chohyo_jun[1], 2);
   EXPECT_EQ(g_chohyo_jun[2], -1);
+}
+
+TEST_F(Init, CompanyWithoutDatabaseRecordIsLogged) {
+  ASSERT_TRUE(fx.exec("dcm",
+                      "insert into dbc_hjkanri (hj_hoid, hj_kaid, hj_shuyaku) values (1, 2, 10), (1, 6, 10);"
+                      "insert into dbc_kaikanri (ka_id, ka_dbname) values (2, 'ka01  ');"))
+      << fx.error();
+  ASSERT_EQ(RdbConnect("dcm@fx"), 0);
+  fx.clear_log();
+  get_dcm_hjkanri(1, "ofc01@fx");
+  ASSERT_EQ(g_hj_cnt, 2);
+  EXPECT_STREQ(g_hj_list[0].hj_conn, "ka01@fx");  // trailing blanks cut
+  EXPECT_STREQ(g_hj_list[1].hj_conn, "@fx");      // never connects
+  EXPECT_NE(fx.log_text().find("\trv4100\tget_dcm_hjkanri\tRdbGetKaiKanri\t"), std::string::npos)
+      << fx.log_text();
+}
+
+TEST_F(Init, OddPrintConditionsAreLogged) {
+  // A pattern that is no single digit, and an item count beyond the record.
+  std::string key = store_sitei({{4170, 0, 12}});
+  ASSERT_FALSE(key.empty());
+  fx.clear_log();
+  get_sitei(key.c_str());
+  EXPECT_NE(fx.log_text().find("\trv4100\tget_sitei\tpattern\t12"), std::string::npos) << fx.log_text();
+
+  std::vector<char> rec(tmp_sitei_size(1), 0);
+  short n = 3;
+  std::memcpy(rec.data(), &n, sizeof n);
+  char* k = LsPutTemp(rec.data(), static_cast<int>(rec.size()));
+  ASSERT_NE(k, nullptr);
+  fx.clear_log();
+  get_sitei(k);
+  std::free(k);
+  EXPECT_NE(fx.log_text().find("\trv4100\tget_sitei\tTMP_SITEI\t3"), std::string::npos) << fx.log_text();
+}
+
+TEST_F(Init, ShortRecordEndsWithCode2BeforeAnyConnection) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  std::vector<char> rec(100, 0);
+  char* k = LsPutTemp(rec.data(), static_cast<int>(rec.size()));
+  ASSERT_NE(k, nullptr);
+  std::string key = k;
+  std::free(k);
+  EXPECT_EXIT(run(key), ::testing::ExitedWithCode(2), "");
+}
+
+// Kind 12, setting 2, P 6000 with the balance-sheet breakdown selected; the
+// office database holds one company without a summary unit.
+class BusinessCheck : public Init {
+ protected:
+  void SetUp() override {
+    Init::SetUp();
+    set_title(6000, 12);
+    ASSERT_TRUE(
+        fx.exec("ofc01",
+                "insert into dat_unaiyo (un_code, un_value) values (4740, 2), (7030, 1), (7040, 1);"
+                "insert into dbc_sokatu (ss_hoid, ss_shuyaku, ss_out, ss_name) values (1, 10, 1, 'U1');"
+                "insert into dbc_hjkanri (hj_hoid, hj_kaid, hj_shuyaku) values (1, 2, 10), (1, 3, 0);"))
+        << fx.error();
+    key = store_sitei({{4170, 0, 1}, {4200, 3, 1}});
+    ASSERT_FALSE(key.empty());
+  }
+  void TearDown() override {
+    unsetenv("NOVIK_ANSWERS");
+    Init::TearDown();
+  }
+  std::string key;
+};
+
+TEST_F(BusinessCheck, CancelEndsWithCode1) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  setenv("NOVIK_ANSWERS", "2", 1);
+  EXPECT_EXIT(run(key), ::testing::ExitedWithCode(1), "");
+}
+
+TEST_F(BusinessCheck, OkGoesOnWithTheSelectionUnchanged) {
+  setenv("NOVIK_ANSWERS", "1", 1);
+  run(key);
+  std::string log = fx.log_text();
+  EXPECT_NE(log.find("確  認: 内訳表に出力しない事業が存在します。"), std::string::npos) << log;
+  EXPECT_EQ(g_sel_flg[8], 1);
+  EXPECT_EQ(g_exec_uchi_bs, 0);
+}
+
+TEST_F(BusinessCheck, InconsistentSettingsShowAMessageAndGoOn) {
+  ASSERT_TRUE(fx.exec("ofc01", "update dbc_hjkanri set hj_shuyaku = 99 where hj_kaid = 3;")) << fx.error();
+  run(key);
+  std::string log = fx.log_text();
+  EXPECT_NE(log.find("事業の内訳出力設定内容に不整合があります。"), std::string::npos) << log;
+  EXPECT_EQ(g_sel_flg[8], 1);
+}
+
+TEST_F(BusinessCheck, NoBreakdownSelectedNoCheck) {
+  key = store_sitei({{4170, 0, 1}, {4200, 1, 1}});
+  setenv("NOVIK_ANSWERS", "2", 1);
+  run(key);  // returns: no box was asked
+  EXPECT_EQ(fx.log_text().find("確  認"), std::string::npos);
 }
 
 }  // namespace

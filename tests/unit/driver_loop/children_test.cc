@@ -200,7 +200,7 @@ TEST_F(Children, NoChildWhenTheRunNeedsNone) {
 TEST_F(Children, InventoryThenBreakdownsAfterTheMarkerIsGone) {
   kind12_handoff(true, true, true);
   set("RV4100S", "SLEEP", "400");
-  set("RV4100S", "TAIL", "400");
+  set("RV4100S", "TAIL", "1200");
   EXPECT_EQ(run_children(), 0);
 
   // rv4100t starts once the marker of rv4100s is gone, while rv4100s still runs

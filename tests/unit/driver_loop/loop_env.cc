@@ -4,6 +4,8 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -37,6 +39,10 @@ class LoopEnvironment : public ::testing::Environment {
     conf.close();
     setenv("NOVIK_CONF", (g_root + "/package.conf").c_str(), 1);
     setenv("NOVIK_PRINT_TRACE", (g_root + "/trace.jsonl").c_str(), 1);
+  }
+  void TearDown() override {
+    std::error_code ec;
+    if (!g_root.empty() && !std::getenv("NOVIK_KEEP_FIXTURE")) std::filesystem::remove_all(g_root, ec);
   }
 };
 

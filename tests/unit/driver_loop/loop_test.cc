@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -599,6 +600,33 @@ TEST_F(Loop, PrtEndEjectsAHalfUsedSheet) {
     EXPECT_EQ(trace_calls("newpage").size(), c.newpages) << c.prt_flg << " " << c.rc;
     EXPECT_EQ(trace_calls("end").size(), c.ends) << c.prt_flg << " " << c.rc;
     PrtEnd();
+  }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(FinalShori, FreesEveryListOnceAlsoWhenTheColumnsAreTheUnitList) {
+  for (bool alias : {true, false}) {
+    g_ss_list = static_cast<DBC_SOKATU*>(std::calloc(2, sizeof(DBC_SOKATU)));
+    g_ss_cnt = 2;
+    g_ss_bs = alias ? g_ss_list : static_cast<DBC_SOKATU*>(std::calloc(3, sizeof(DBC_SOKATU)));
+    g_ss_bs_cnt = alias ? 2 : 3;
+    g_hj_list = static_cast<HJ*>(std::calloc(1, sizeof(HJ)));
+    g_hj_list[0].hj_conn = strdup("ka01@fx");
+    g_hj_cnt = 1;
+    g_kskamoku_list = static_cast<DAT_KSKAMOKU*>(std::calloc(2, sizeof(DAT_KSKAMOKU)));
+    g_kskamoku_list[0].ks_kingaku = static_cast<DAT_KINGAKU*>(std::calloc(4, sizeof(DAT_KINGAKU)));
+    g_kskamoku_list[1].ks_kingaku = static_cast<DAT_KINGAKU*>(std::calloc(4, sizeof(DAT_KINGAKU)));
+    g_kskamoku_cnt = 2;
+    final_shori(4);  // the sanitizer build catches a double or a missed free
+    EXPECT_EQ(g_ss_list, nullptr);
+    EXPECT_EQ(g_ss_bs, nullptr);
+    EXPECT_EQ(g_hj_list, nullptr);
+    EXPECT_EQ(g_hj_cnt, 0);
+    EXPECT_EQ(g_kskamoku_list, nullptr);
+    EXPECT_EQ(g_kskamoku_cnt, 0);
   }
 }
 

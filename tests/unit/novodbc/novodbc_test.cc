@@ -289,9 +289,9 @@ TEST_F(OdbcTest, Cp932RoundTripAndCutValues) {
     std::string want;  // UTF-8
   } cuts[] = {
       {49, utf8},
-      {12, "ｶﾌﾞｼｷｶﾞｲｼｬ"},  // 11 single-byte characters
-      {15, "ｶﾌﾞｼｷｶﾞｲｼｬ 財"},  // 11 + 1 + 2
-      {14, "ｶﾌﾞｼｷｶﾞｲｼｬ "},   // 13 bytes would split 財
+      {11, "ｶﾌﾞｼｷｶﾞｲｼｬ"},     // 10 single-byte characters
+      {14, "ｶﾌﾞｼｷｶﾞｲｼｬ 財"},  // 10 + 1 + 2
+      {13, "ｶﾌﾞｼｷｶﾞｲｼｬ "},    // 12 bytes would split 財
       {1, ""},
   };
   for (const Cut& c : cuts) {

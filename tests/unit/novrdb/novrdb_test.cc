@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "cp932.h"
+#include "fixture.h"
 #include "novik_conn.h"
-#include "rdb_fixture.h"
 
 namespace {
 
@@ -28,9 +28,9 @@ std::string utf8(const char* cp) {
 class Rdb : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    corp_ = new rdbtest::Corp;
-    for (const char* o : {"ofc01", "acm", "dcm", "ka01"}) corp_->owner(o);
-    corp_->exec("ofc01", R"SQL(
+    corp_ = new novik::fixture::Corp;
+    ASSERT_TRUE(corp_->ok()) << corp_->error();
+    run("ofc01", R"SQL(
             insert into dat_title values (1, 'K1', '令和６年度　決算報告書', 5110);
             insert into dat_title values (4, 'K4', '内訳', 6000);
             insert into dat_kaisha values (1, 15, '00000001', '公益財団法人　テスト財団', '20240401', '20250331');
@@ -60,15 +60,15 @@ class Rdb : public ::testing::Test {
             insert into dat_bumon_map values (7, 1, 10, 101, 'B10');
             insert into dat_bumon_map values (7, 2, 20, 102, 'B20');
         )SQL");
-    corp_->exec("ka01", "insert into dat_zandaka values ('$', 1, '1110', '', 0, 1, 0);");
-    corp_->exec("acm", "insert into dat_jimusho values (1, '東京都千代田区丸の内一丁目１番１号');");
-    corp_->exec("dcm", R"SQL(
+    run("ka01", "insert into dat_zandaka values ('$', 1, '1110', '', 0, 1, 0);");
+    run("acm", "insert into dat_jimusho values (1, '東京都千代田区丸の内一丁目１番１号');");
+    run("dcm", R"SQL(
             insert into dbc_sokatu (ss_hoid, ss_shuyaku, ss_out, ss_name) values
                 (7, 2, 2, '美術館事業'), (7, 1, 1, '本部'), (7, 0, 3, '未設定'), (8, 5, 1, '他法人');
             insert into dbc_hjkanri (hj_hoid, hj_kaid, hj_shuyaku) values (7, 102, 2), (7, 101, 1), (8, 201, 5);
             insert into dbc_kaikanri (ka_id, ka_dbname) values (101, 'ofc01'), (102, 'ka01');
         )SQL");
-    corp_->exec("ofc01", R"SQL(
+    run("ofc01", R"SQL(
             insert into dbr_kskamoku (qk_type, qk_ptrcode, qk_chohyo, qk_jun, qk_kscode, qk_rison, qk_name,
                 qk_seisitu, qk_out, qk_mout, qk_kingaku1, qk_kingaku2, qk_zogen) values
                 ('0', '1', 41, 2, '200', '0', '建物', 0, '1', '1', 500, 0, 0),
@@ -83,11 +83,14 @@ class Rdb : public ::testing::Test {
     delete corp_;
     corp_ = nullptr;
   }
+  static void run(const std::string& owner, const std::string& sql) {
+    ASSERT_TRUE(corp_->exec(owner, sql)) << owner << ": " << corp_->error();
+  }
   void TearDown() override { RdbRelease(); }
 
-  static rdbtest::Corp* corp_;
+  static novik::fixture::Corp* corp_;
 };
-rdbtest::Corp* Rdb::corp_ = nullptr;
+novik::fixture::Corp* Rdb::corp_ = nullptr;
 
 TEST_F(Rdb, DatabaseKindIsAlwaysTwo) {
   EXPECT_EQ(RdbGetDbType(), 2);
@@ -256,10 +259,10 @@ TEST_F(Rdb, LongTextsAreCutAtACharacterBoundary) {
   // character, so 40 characters after it do not fit either: 39 do.
   std::string wide;
   for (int i = 0; i < 41; ++i) wide += "財";
-  corp_->exec("ofc01", "insert into dat_title values (20, '', '" + wide +
-                           "', 1);"
-                           "insert into dat_title values (21, '', 'A" +
-                           wide + "', 1);");
+  run("ofc01", "insert into dat_title values (20, '', '" + wide +
+                   "', 1);"
+                   "insert into dat_title values (21, '', 'A" +
+                   wide + "', 1);");
   ASSERT_EQ(RdbConnect("ofc01@fx"), 0);
   DAT_TITLE t{};
   ASSERT_EQ(RdbGetTitle(&t, 20, 48, nullptr), 0);
@@ -474,19 +477,22 @@ TEST_F(Rdb, AuditRecordAtItsOffsets) {
 // is cut by the service.
 TEST(DemoRecords, TextsFitTheirFields) {
   namespace fs = std::filesystem;
-  rdbtest::Corp corp;
+  novik::fixture::Corp corp;
+  ASSERT_TRUE(corp.ok()) << corp.error();
   std::string demo = std::string(NOVIK_SOURCE_DIR) + "/db/demo";
   int files = 0;
   for (const auto& e : fs::directory_iterator(demo)) {
     std::string name = e.path().filename().string();
     if (name.find(".20-records.sql") == std::string::npos) continue;
     std::string owner = name.substr(0, name.find('.'));
-    corp.owner(owner);
-    corp.exec(owner, rdbtest::slurp(e.path().string()));
+    if (!fs::exists(corp.db_path(owner))) {
+      ASSERT_TRUE(corp.add_owner(owner)) << corp.error();
+    }
+    ASSERT_TRUE(corp.exec_file(owner, e.path().string())) << name << ": " << corp.error();
     ++files;
 
     sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open((corp.dir() + "/db/" + owner + ".db").c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_open(corp.db_path(owner).c_str(), &db), SQLITE_OK);
     std::vector<std::string> tables;
     sqlite3_stmt* st = nullptr;
     sqlite3_prepare_v2(db, "select name from sqlite_master where type = 'table' and name like 'dat_%'", -1,

@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
 #include "cp932.h"
+#include "master_records.h"
 #include "novik_conf.h"
 #include "novikwin.h"
 #include "novrps.h"
@@ -243,6 +245,38 @@ TEST_F(AskMsgTest, ShowMsgIsLoggedAndTakesNoAnswer) {
   EXPECT_EQ(RsbAskMsg("t", "q", 2), 2);
   std::string l = log();
   EXPECT_NE(l.find("\tnovik\tRsbShowMsg\t: note\t1\n"), std::string::npos) << l;
+}
+
+}  // namespace
+
+namespace {
+
+TEST(GetYosanKikan, TheWholeBusinessYear) {
+  struct Case {
+    const char* from;
+    const char* to;
+    int rc;
+    const char* want_from;
+    const char* want_to;
+  } cases[] = {
+      {"20240401", "20250331", 0, "20240401", "20250331"},
+      {"20240401", "", 0, "20240401", "20250331"},
+      {"", "20250331", 0, "20240401", "20250331"},
+      {"20230301", "", 0, "20230301", "20240229"},
+      {"", "20250228", 0, "20240301", "20250228"},
+      {"20240101", "", 0, "20240101", "20241231"},
+      {"", "", 100, "", ""},
+      {"2024", "x", 100, "", ""},
+  };
+  for (const Case& c : cases) {
+    DAT_KAISHA k{};
+    std::snprintf(k.ka_yosan_from, sizeof k.ka_yosan_from, "%s", c.from);
+    std::snprintf(k.ka_yosan_to, sizeof k.ka_yosan_to, "%s", c.to);
+    char f[32] = "junk", t[32] = "junk", work[256] = {};
+    EXPECT_EQ(RsbGetYosanKikan(f, t, 1, 13, 1, &k, work), c.rc) << c.from << "/" << c.to;
+    EXPECT_STREQ(f, c.want_from) << c.from << "/" << c.to;
+    EXPECT_STREQ(t, c.want_to) << c.from << "/" << c.to;
+  }
 }
 
 }  // namespace

@@ -471,14 +471,14 @@ TEST_P(NamePlacement, IndentWidthAndFitting) {
 
 INSTANTIATE_TEST_SUITE_P(
     Names, NamePlacement,
-    ::testing::Values(NameCase{99, 0, 11, 10, 30, 5.0f, 26, 0},  // width 20: 3 columns right
-                      NameCase{99, 0, 11, 15, 32, 2.0f, 26, 0},  // width 30: no move
-                      NameCase{99, 0, 11, 12, 30, 3.0f, 26, 0},  // odd gap: whole columns
-                      NameCase{2, 99, 11, 15, 30, 4.0f, 24, 2},  // fitted into 28 - 4
-                      NameCase{0, 0, 11, 12, 20, 2.0f, 20, 2},   // default width
-                      NameCase{3, 10, 11, 4, 20, 5.0f, 36, 0},   // own width, indent 3
+    ::testing::Values(NameCase{99, 0, 11, 10, 30, 5.0f, 26, 0},   // width 20: 3 columns right
+                      NameCase{99, 0, 11, 15, 32, 2.0f, 26, 0},   // width 30: no move
+                      NameCase{99, 0, 11, 12, 30, 3.0f, 26, 0},   // odd gap: whole columns
+                      NameCase{2, 99, 11, 15, 30, 4.0f, 24, 2},   // fitted into 28 - 4
+                      NameCase{0, 0, 11, 12, 20, 2.0f, 20, 2},    // default width
+                      NameCase{3, 10, 11, 4, 20, 5.0f, 36, 0},    // own width, indent 3
                       NameCase{99, 99, 11, 5, 20, 10.0f, 28, 0},  // full width, centred in 26
-                      NameCase{0, 0, 7, 4, 20, -1.0f, 0, 0}));   // kind 7 shows no name
+                      NameCase{0, 0, 7, 4, 20, -1.0f, 0, 0}));    // kind 7 shows no name
 
 TEST(Names, TitleUnderlineIsCentredOnTheTitle) {
   TraceSession ts;

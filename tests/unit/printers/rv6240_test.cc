@@ -163,13 +163,17 @@ class Rv6240 : public ::testing::Test {
     return n;
   }
 
-  Corp fx;
+  static novik::fixture::Options office_only() {
+    novik::fixture::Options o;
+    o.owners = {"ofc01"};
+    return o;
+  }
+  Corp fx{office_only()};
   std::string trace_;
   bool opened_ = false;
   int jun_ = 0;
   char name_[64] = "R";
 };
-
 
 // ---------------------------------------------------------------------------
 
@@ -435,7 +439,7 @@ TEST_F(Rv6240, SystemKind12IncomeForProgram6000) {
   exec("insert or replace into ks_midasi (md_set, md_code, md_text) values (6050, 101, 'H6050');");
   exec("insert or replace into ks_midasi (md_set, md_code, md_text) values (5071, 101, 'H5071');");
   exec(
-      "insert into dbr_kstitle (qt_type, qt_ptrcode, qt_shurui, qt_kkijyun, qt_title) values "
+      "insert or replace into dbr_kstitle (qt_type, qt_ptrcode, qt_shurui, qt_kkijyun, qt_title) values "
       "('0', '1', 13, '1', 'T13K');");
   g_kkijyun = 1;
   add_lines(22, 2);
@@ -471,6 +475,110 @@ TEST_F(Rv6240, FailedTitleReadPrintsNoTitle) {
     if (tr::num(m, "font") == 2 && !tr::str(m, "text").empty()) titles.push_back(tr::str(m, "text"));
   EXPECT_EQ(titles, std::vector<std::string>{"T12"});
   EXPECT_NE(fx.log_text().find("RdbGetKsTitle"), std::string::npos);
+}
+
+struct FootCase {
+  int syskind, pgm;
+  const char* table;  // footnote table the line reads
+};
+
+class Rv6240Foot : public Rv6240, public ::testing::WithParamInterface<FootCase> {};
+
+TEST_P(Rv6240Foot, FootnoteLineReadsItsTable) {
+  const FootCase c = GetParam();
+  exec("insert into dat_kskyaku (ky_no, ky_text) values (3, 'KYAKU3');");
+  exec("insert into dat_kssokya (ky_no, ky_text) values (3, 'SOKYA3');");
+  g_kkijyun = 1;
+  add_lines(22, 2);
+  Row f{32, 81, "", 0, 0, 0, "0", "0", "0", "0", "K", "3"};
+  add(f);
+  Row missing{32, 81, "", 0, 0, 0, "0", "0", "0", "0", "K", "9"};
+  add(missing);
+  run(2, 0, 4, c.syskind, c.pgm);
+  auto m = recs("moji");
+  auto* t = text(m, std::string(c.table) == "dat_kssokya" ? "SOKYA3" : "KYAKU3");
+  ASSERT_TRUE(t);
+  EXPECT_EQ(tr::num(*t, "x"), 2);
+  EXPECT_EQ(tr::num(*t, "width"), 104);
+  EXPECT_EQ(static_cast<int>(tr::num(*t, "attr")), 0x688001);
+  // a footnote that cannot be read is logged and prints an empty text
+  std::string label = std::string(c.table) == "dat_kssokya" ? "RdbGetKsSokya" : "RdbGetKsKyaku";
+  EXPECT_NE(fx.log_text().find(label), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(Tables, Rv6240Foot,
+                         ::testing::Values(FootCase{11, 5010, "dat_kskyaku"},
+                                           FootCase{12, 5010, "dat_kskyaku"},
+                                           FootCase{12, 6000, "dat_kssokya"}));
+
+TEST_F(Rv6240, LastDataLineClosesWithTheHeavyRule) {
+  add_lines(22, 3);
+  Row t{32, 71, "TOTAL", 5000, 0, 0};
+  t.key = "K";
+  add(t);
+  run(2);
+  // the heavy rule at the bottom of the third line, none under the others
+  std::vector<double> rows;
+  for (auto& k : recs("keisen"))
+    if (tr::num(k, "weight") == 8 && tr::num(k, "y1") == 2 && tr::num(k, "y2") == 2 &&
+        tr::num(k, "x1") == 1 && tr::num(k, "x2") == 108)
+      rows.push_back(tr::num(k, "by"));
+  EXPECT_EQ(rows, std::vector<double>{3});
+  // the total line: its name and amount, no column rules
+  auto m = body_moji();
+  auto* a = text(m, "  " + std::string(15 - 5, ' ') + "5,000");
+  ASSERT_TRUE(a);
+  EXPECT_EQ(tr::num(*a, "x"), 42);
+  for (auto& k : recs("keisen"))
+    if (tr::num(k, "by") == tr::num(*a, "by")) ADD_FAILURE() << "rule on the total line";
+}
+
+TEST_F(Rv6240, BalanceSheetTotalUnderlineAndHundredths) {
+  Row t{2, 71, "SUM", 123456, 0, 0};
+  add(t);
+  Row h{2, 72, "RATE", 123405, 0, 0};
+  add(h);
+  exec("insert or replace into ks_midasi (md_set, md_code, md_text) values (5020, 202, 'A');");
+  exec("insert or replace into ks_midasi (md_set, md_code, md_text) values (5020, 203, 'B');");
+  run(5);
+  auto m = body_moji();
+  EXPECT_TRUE(text(m, "  " + std::string(18 - 7, ' ') + "123,456"));
+  EXPECT_TRUE(text(m, "  " + std::string(14 - 5, ' ') + "1,234A 5B"));
+  bool underline = false;
+  for (auto& k : recs("keisen"))
+    if (tr::num(k, "x1") == 44 && tr::num(k, "x2") == 62 && tr::num(k, "y1") == 2) underline = true;
+  EXPECT_TRUE(underline);
+}
+
+// Display columns of a UTF-8 text of ASCII and full-width characters.
+int columns(const std::string& u) {
+  int n = 0;
+  for (size_t i = 0; i < u.size();) {
+    unsigned char c = static_cast<unsigned char>(u[i]);
+    int len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : 4;
+    n += len == 1 ? 1 : 2;
+    i += static_cast<size_t>(len);
+  }
+  return n;
+}
+
+TEST_F(Rv6240, UnitCaptionStandsClearOfThePeriod) {
+  setting(1010, 1);
+  add_lines(22, 2);
+  run(2);
+  const tr::Record* unit = nullptr;
+  const tr::Record* period = nullptr;
+  auto m = recs("moji");
+  for (auto& r : m) {
+    if (tr::num(r, "by") != 1 || tr::num(r, "y") != 4) continue;
+    if (tr::num(r, "width") == 16) unit = &r;
+    if (tr::num(r, "width") == 89) period = &r;
+  }
+  ASSERT_TRUE(unit && period);
+  double period_left = tr::num(*period, "x") + 89 - columns(tr::str(*period, "text"));
+  double unit_right = tr::num(*unit, "x") + 16;
+  EXPECT_LE(unit_right, period_left - 1);
+  EXPECT_FALSE(tr::str(*unit, "text").empty());
 }
 
 }  // namespace
