@@ -26,6 +26,7 @@ std::mutex g_mu;
 int g_fd = -1;       // log descriptor, -1 when closed
 bool g_opened;       // an open was tried since the last close
 std::string g_path;  // path of the open log ("" = stderr)
+std::string g_conf;  // configuration file the log path came from
 
 // Creates the missing directories above path (like mkdir -p on its parent).
 void make_parents(const std::string& path) {
@@ -38,9 +39,16 @@ void make_parents(const std::string& path) {
 // Opens the log on first use; falls back to stderr when no log path is
 // configured or the file cannot be opened. Called with g_mu held.
 int log_fd() {
+  // A configuration loaded since the log was opened may name another file.
+  if (g_opened && novik::conf::file() != g_conf) {
+    if (g_fd >= 0) close(g_fd);
+    g_fd = -1;
+    g_opened = false;
+  }
   if (g_opened) return g_fd >= 0 ? g_fd : 2;
   g_opened = true;
   g_path = novik::conf::path("paths", "log");
+  g_conf = novik::conf::file();
   if (g_path.empty()) return 2;
   g_fd = open(g_path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
   if (g_fd < 0 && errno == ENOENT) {

@@ -159,6 +159,8 @@ class Rv4100Breakdown : public Rv4100Run {
     Rv4100Run::SetUp();
     ASSERT_TRUE(
         fx->exec("dcm",
+                 // in place of the demo corporation's units and companies
+                 "delete from dbc_sokatu; delete from dbc_hjkanri; delete from dbc_kaikanri;"
                  "insert into dbc_sokatu (ss_hoid, ss_shuyaku, ss_out, ss_name) values (1, 10, 1, 'unit');"
                  "insert into dbc_hjkanri (hj_hoid, hj_kaid, hj_shuyaku) values (1, 1, 10), (1, 2, 0);"
                  "insert into dbc_kaikanri (ka_id, ka_dbname) values (1, 'ka01'), (2, 'ka02');"))

@@ -8,6 +8,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 #include <utility>
@@ -527,6 +528,152 @@ TEST(DemoRecords, TextsFitTheirFields) {
     sqlite3_close(db);
   }
   EXPECT_GE(files, 2);
+}
+
+// The demo corporation as the programs read it: each record on the
+// connection it is read on, and balances that agree with the inventory's
+// statement lines in every database.
+class DemoCorp : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    novik::fixture::Options opt;
+    opt.demo_data = true;
+    corp_ = new novik::fixture::Corp(opt);
+    ASSERT_TRUE(corp_->ok()) << corp_->error();
+  }
+  static void TearDownTestSuite() {
+    RdbRelease();
+    delete corp_;
+    corp_ = nullptr;
+  }
+  void TearDown() override { RdbRelease(); }
+
+  // Balance through the period as the note lists compute it.
+  static double balance(const DAT_ZANDAKA& z, char side, int period) {
+    int limit = period == 14 ? 6 : period;
+    double sum = 0;
+    auto add = [&](int i) {
+      sum += side == '1' ? z.zan_pair[i][0] - z.zan_pair[i][1] : z.zan_pair[i][1] - z.zan_pair[i][0];
+    };
+    for (int i = 0; i <= limit; ++i) add(i);
+    if (period >= 7) add(14);
+    return sum;
+  }
+
+  static novik::fixture::Corp* corp_;
+};
+novik::fixture::Corp* DemoCorp::corp_ = nullptr;
+
+TEST_F(DemoCorp, MasterRecordsOnTheirConnections) {
+  ASSERT_EQ(RdbConnect("ofc01@fx"), 0);
+  DAT_TITLE t{};
+  ASSERT_EQ(RdbGetTitle(&t, 1, 48, nullptr), 0);
+  EXPECT_EQ(t.tt_pgm_id, 5110);
+  for (auto [key, pgm] : {std::pair{2, 5710}, {3, 5810}, {4, 6000}}) {
+    ASSERT_EQ(RdbGetTitle(&t, key, 48, nullptr), 0);
+    EXPECT_EQ(t.tt_pgm_id, pgm);
+  }
+  char name[] = "ofc01@fx";
+  OFC_SHM shm{name, 1};
+  DAT_CKAISHA ck{};
+  ASSERT_EQ(RdmGetCKaisha(&shm, 1, &ck), 0);
+  EXPECT_EQ(ck.ck_syskind, 11) << "company number 1 is system kind 11";
+  DAT_HOJIN hn{};
+  ASSERT_EQ(RdmGetHojin(&shm, &hn, 1), 0);
+  EXPECT_EQ(utf8(hn.hn_name), "公益財団法人　みらい文化振興財団");
+  DAT_KAISHA k{};
+  ASSERT_EQ(RdbGetKaisha(&k), 0);
+  EXPECT_GT(k.ka_kisu, 0);
+  DAT_PBKSOUT w{};
+  ASSERT_EQ(RdbGetPbksOut(&w), 0);
+  EXPECT_GT(w.pb_kamoku, 0);
+  for (short code : {1010, 4740, 7030, 7040, 3530, 3770}) {
+    DAT_UNAIYO u{};
+    EXPECT_EQ(RdbGetUNaiyo(&u, code), 0) << code;
+  }
+  DAT_KSSHUPTR sp{};
+  EXPECT_EQ(RdbGetKsShuPrt(&sp, "0", "1"), 0);
+  auto kn = std::make_unique<DAT_KSKANSA>();
+  EXPECT_EQ(RdbGetKsKansa(kn.get()), 0);
+  EXPECT_STRNE(kn->kn_date, "");
+
+  ASSERT_EQ(RdbConnect("dbacm"), 0);
+  DAT_JIMUSHO j{};
+  EXPECT_EQ(RdbGetJimusho(&j), 0);
+}
+
+TEST_F(DemoCorp, EveryCompanyOfTheCorporationHasItsDatabase) {
+  ASSERT_EQ(RdbConnect("dbdcm"), 0);
+  int hoid = 1;
+  short cur = 0;
+  DBC_HJKANRI h{};
+  int companies = 0;
+  while (RdbGetHjkanri(&h, &cur, &hoid) == 0) {
+    DBC_KAIKANRI kk{};
+    ASSERT_EQ(RdbGetKaiKanri(&kk, h.hj_kaid), 0) << h.hj_kaid;
+    ASSERT_TRUE(std::filesystem::exists(corp_->db_path(kk.ka_dbname))) << kk.ka_dbname;
+    ++companies;
+  }
+  EXPECT_EQ(companies, 2);
+}
+
+TEST_F(DemoCorp, DepartmentsMapToAmountsOfTheirCompany) {
+  ASSERT_EQ(RdbConnect("ofc01@fx"), 0);
+  int map_cnt = 0, bumon_cnt = 0;
+  DAT_BUMON_MAP* map = nullptr;
+  DAT_BUMON* bumon = nullptr;
+  ASSERT_EQ(RdbGetBumonMap(-1, 1, &map_cnt, &map, &bumon_cnt, &bumon), 0);
+  ASSERT_GT(bumon_cnt, 0);
+  ASSERT_GT(map_cnt, 0);
+  for (int i = 0; i < map_cnt; ++i) {
+    std::string company = corp_->query(
+        "dcm", "select ka_dbname from dbc_kaikanri where ka_id = " + std::to_string(map[i].bp_kaid));
+    ASSERT_FALSE(company.empty());
+    EXPECT_NE(corp_->query(company, std::string("select count(*) from dbr_kskamoji where ql_bmcode = '") +
+                                        map[i].bp_bmcode + "'"),
+              "0")
+        << company << " " << map[i].bp_bmcode;
+  }
+}
+
+TEST_F(DemoCorp, BalancesAddUpToTheInventoryLines) {
+  for (const char* owner : {"ofc01", "ka01", "ka02"}) {
+    SCOPED_TRACE(owner);
+    ASSERT_EQ(RdbConnect((std::string(owner) + "@fx").c_str()), 0);
+    sqlite3_stmt* st = nullptr;
+    ASSERT_EQ(
+        novik::conn::prepare(
+            "select q.qk_kscode, q.qk_kingaku1, s.qs_mcode, k.km_karikasi from dbr_kskamoku q "
+            "join dbr_ksshuyak s on s.qs_type = q.qk_type and s.qs_ptrcode = q.qk_ptrcode "
+            "and s.qs_chohyo = q.qk_chohyo and s.qs_kscode = q.qk_kscode "
+            "join dbr_kamoku k on k.km_kamoku = s.qs_kamoku and k.km_mcode = s.qs_mcode and k.km_scode is "
+            "null "
+            "where q.qk_type = '0' and q.qk_ptrcode = '1' and q.qk_chohyo in (41, 42) and q.qk_rison <> '2' "
+            "order by q.qk_kscode",
+            &st),
+        0);
+    struct Acc {
+      std::string line;
+      double amount;
+      std::string mcode;
+      char side;
+    };
+    std::vector<Acc> accs;
+    while (sqlite3_step(st) == SQLITE_ROW)
+      accs.push_back({reinterpret_cast<const char*>(sqlite3_column_text(st, 0)), sqlite3_column_double(st, 1),
+                      reinterpret_cast<const char*>(sqlite3_column_text(st, 2)),
+                      reinterpret_cast<const char*>(sqlite3_column_text(st, 3))[0]});
+    sqlite3_finalize(st);
+    ASSERT_FALSE(accs.empty());
+    std::map<std::string, std::pair<double, double>> lines;  // line -> (amount, sum of balances)
+    for (const Acc& a : accs) {
+      DAT_ZANDAKA z{};
+      double b = RdbGetZandaka(&z, "$", 1, a.mcode.c_str(), "") == 0 ? balance(z, a.side, 12) : 0.0;
+      lines[a.line].first = a.amount;
+      lines[a.line].second += b;
+    }
+    for (const auto& [line, v] : lines) EXPECT_DOUBLE_EQ(v.second, v.first) << line;
+  }
 }
 
 }  // namespace

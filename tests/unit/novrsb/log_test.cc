@@ -130,3 +130,16 @@ TEST(RcmPutLog, ConcurrentProcessesNeverInterleave) {
   }
   check_whole_lines(conf.read("novik.log"), 1 + 4 * 300, {"parent", "proc0", "proc1", "proc2", "proc3"});
 }
+
+TEST(RcmPutLog, FollowsANewlyLoadedConfiguration) {
+  TempConf conf("[paths]\nlog = first.log\n");
+  RcmPutLog("rv4100", "one", "a", 1);
+  std::filesystem::create_directories(conf.dir + "/other");
+  std::ofstream(conf.dir + "/other/package.conf") << "[paths]\nlog = second.log\n";
+  ASSERT_TRUE(novik::conf::load(conf.dir + "/other/package.conf"));  // no RcmCloseLog in between
+  RcmPutLog("rv4100", "two", "b", 2);
+  EXPECT_EQ(1u, lines_of(conf.read("first.log")).size());
+  auto lines = lines_of(conf.read("other/second.log"));
+  ASSERT_EQ(1u, lines.size());
+  EXPECT_EQ("two", fields(lines[0])[3]);
+}

@@ -64,6 +64,12 @@ TEST_F(Lists, StatementLinesKeepTheirOwnNotes) {
   // a second build after a free reads the same lines; the free clears the count
   free_kszteki();
   EXPECT_EQ(Dba_kszteki_tenkai("ofc01@fx", "0", "1", &list), 4);
+
+  // the statement kept from the first call does not outlive its connection
+  free_kszteki();
+  RdbRelease();
+  ASSERT_EQ(RdbConnect(Corp::name("ofc01").c_str()), 0);
+  EXPECT_EQ(Dba_kszteki_tenkai("ofc01@fx", "0", "1", &list), 4);
 }
 
 TEST_F(Lists, NoteCountsByKindLevelAndCheckedArguments) {
@@ -244,6 +250,39 @@ TEST_F(Lists, FailedFetchKeepsTheRowsReadSoFar) {
   EXPECT_EQ(get_hjkanri_cnt(), 2);
   EXPECT_STREQ(get_hjkanri_ptr()[1].ka_dbname, "ka02");
   EXPECT_NE(fx.log_text().find("Hjkanri_tenkai\tSqlFetch"), std::string::npos) << fx.log_text();
+}
+
+TEST(DemoLists, TheDemoOfficeInventoryGetsItsAccountsAndBalances) {
+  novik::fixture::Options opt;
+  opt.demo_data = true;
+  Corp fx(opt);
+  ASSERT_TRUE(fx.ok()) << fx.error();
+  g_syskind = 11;
+  g_kkijyun = 1;
+  g_kikan = 12;
+  ASSERT_EQ(RdbConnect(Corp::name("ofc01").c_str()), 0);
+  tekiyo_tenkai("dbdcm", "ofc01@fx", 0, 1, 5110, nullptr, 0);
+  set_zandaka("ofc01@fx");
+  ASSERT_GT(get_shuzai_cnt(), 0);
+  ASSERT_GT(get_hojo_cnt(), 0);
+  auto main_balance = [](const char* mcode) {
+    for (int i = 0; i < get_shuzai_cnt(); ++i)
+      if (std::strcmp(get_shuzai_ptr()[i].km_mcode, mcode) == 0) return get_shuzai_ptr()[i].sz_zandaka;
+    return -1.0;
+  };
+  auto sub_balance = [](const char* mcode, const char* scode) {
+    for (int i = 0; i < get_hojo_cnt(); ++i)
+      if (std::strcmp(get_hojo_ptr()[i].km_mcode, mcode) == 0 && std::strcmp(get_hojo_ptr()[i].km_scode, scode) == 0)
+        return get_hojo_ptr()[i].ho_zandaka;
+    return -1.0;
+  };
+  // the ordinary deposit and its two bank accounts add up; liabilities count on the credit side
+  EXPECT_DOUBLE_EQ(main_balance("1120"), 5800000);
+  EXPECT_DOUBLE_EQ(sub_balance("1120", "01") + sub_balance("1120", "02"), 5800000);
+  EXPECT_DOUBLE_EQ(main_balance("2110"), 1930000);
+  free_shuzai();
+  free_hozai();
+  RdbRelease();
 }
 
 TEST(Zandaka, BalanceThroughThePeriod) {

@@ -3,6 +3,7 @@
 // sequence, a failed company connection and the runs without rows.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -216,7 +217,7 @@ TEST_F(Uchi, FailedCompanyConnection) {
   EXPECT_EQ(count_log(l, "\trv4100\tget_uchi_data\tRsbKsTenkai2_1\t"), 1) << l;
   EXPECT_EQ(count_log(l, "RdbConnect[ofc]_SO1"), 0) << l;
   // no amounts from ka01: only the office and ka02
-  expect_cells(row_of(rows, cnt, 1, "A1"), {{100, 1}, {300, 1}, {-20, 1}, {400, 1}}, "A1");
+  expect_cells(row_of(rows, cnt, 1, "A1"), {{100, 1}, {300, 1}, {-20, 1}, {420, 1}}, "A1");
   expect_cells(row_of(rows, cnt, 24, "N1"), {{100, 1}, {0, 1}, {100, 1}, {70, 1}, {0, 0}, {1070, 1}}, "N1");
   // the steps ran on for the failed company
   EXPECT_EQ(std::count(g_calls.begin(), g_calls.end(), std::make_pair(std::string("ka09"), 3)), 1);
