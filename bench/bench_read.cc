@@ -71,8 +71,8 @@ int main(int argc, char** argv) {
     }
   }
   double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
-  std::printf("%zu companies x %d rounds: %ld rows in %.1f ms (%.2f us/row), sum %.0f\n", owners.size(), rounds, rows,
-              ms, rows ? ms * 1000 / rows : 0.0, sum);
+  std::printf("%zu companies x %d rounds: %ld rows in %.1f ms (%.2f us/row), sum %.0f\n", owners.size(),
+              rounds, rows, ms, rows ? ms * 1000 / rows : 0.0, sum);
   novik::conn::release();
   return 0;
 }

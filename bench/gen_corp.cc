@@ -88,23 +88,26 @@ std::vector<Line> make_lines(int m) {
       // Every 10th line is a subtotal of the nine before it.
       bool total = j % 10 == 0;
       lines.push_back(Line{part, j * 10, std::string(code, 6),
-                           (total ? "小計" : "科目") + std::to_string(part) + "-" + std::to_string(j), total ? 31 : 21});
+                           (total ? "小計" : "科目") + std::to_string(part) + "-" + std::to_string(j),
+                           total ? 31 : 21});
     }
   }
   return lines;
 }
 
-bool fill(sqlite3* db, const std::vector<Line>& lines, const std::vector<std::vector<double>>& amounts, int company,
-          int ncomp) {
+bool fill(sqlite3* db, const std::vector<Line>& lines, const std::vector<std::vector<double>>& amounts,
+          int company, int ncomp) {
   exec(db, "begin");
   sqlite3_stmt* st = nullptr;
-  sqlite3_prepare_v2(db,
-                     "insert into dbr_kskamoku (qk_chohyo, qk_jun, qk_kscode, qk_name, qk_seisitu, qk_gakuichi, "
-                     "qk_kingaku1, qk_kingaku2, qk_zogen) values (?, ?, ?, ?, ?, ?, ?, ?, ?)",
-                     -1, &st, nullptr);
+  sqlite3_prepare_v2(
+      db,
+      "insert into dbr_kskamoku (qk_chohyo, qk_jun, qk_kscode, qk_name, qk_seisitu, qk_gakuichi, "
+      "qk_kingaku1, qk_kingaku2, qk_zogen) values (?, ?, ?, ?, ?, ?, ?, ?, ?)",
+      -1, &st, nullptr);
   sqlite3_stmt* dep = nullptr;
-  sqlite3_prepare_v2(db, "insert into dbr_kskamoji (ql_chohyo, ql_kscode, ql_bmcode, ql_kingaku) values (?, ?, ?, ?)",
-                     -1, &dep, nullptr);
+  sqlite3_prepare_v2(
+      db, "insert into dbr_kskamoji (ql_chohyo, ql_kscode, ql_bmcode, ql_kingaku) values (?, ?, ?, ?)", -1,
+      &dep, nullptr);
   for (size_t i = 0; i < lines.size(); ++i) {
     const Line& l = lines[i];
     double k1 = 0, k2 = 0;
@@ -152,13 +155,17 @@ bool fill(sqlite3* db, const std::vector<Line>& lines, const std::vector<std::ve
     const Line& l = lines[i];
     if (l.part != 41 || l.kind != 21 || i % 3 != 0) continue;
     std::string mcode = "A" + l.code.substr(1);
-    sql += "insert into dbr_kamoku (km_mcode, km_scode, km_name) values ('" + mcode + "', NULL, '口座" + mcode +
-           "');";
-    sql += "insert into dbr_kamoku (km_mcode, km_scode, km_name) values ('" + mcode + "', '01', '補助" + mcode + "');";
+    sql += "insert into dbr_kamoku (km_mcode, km_scode, km_name) values ('" + mcode + "', NULL, '口座" +
+           mcode + "');";
+    sql += "insert into dbr_kamoku (km_mcode, km_scode, km_name) values ('" + mcode + "', '01', '補助" +
+           mcode + "');";
     sql += "insert into dbr_jnshohyo (js_mcode, js_jun) values ('" + mcode + "', " + std::to_string(i) + ");";
-    sql += "insert into dbr_ksshuyak (qs_chohyo, qs_kscode, qs_mcode) values (41, '" + l.code + "', '" + mcode + "');";
-    sql += "insert into dbr_kszteki (qz_chohyo, qz_kamoku, qz_kmcode, qz_outflg, qz_tekiflg, qz_tekiyo) values (41, '1', '" +
-           mcode + "', '4', '1', '摘要" + mcode + "');";
+    sql += "insert into dbr_ksshuyak (qs_chohyo, qs_kscode, qs_mcode) values (41, '" + l.code + "', '" +
+           mcode + "');";
+    sql +=
+        "insert into dbr_kszteki (qz_chohyo, qz_kamoku, qz_kmcode, qz_outflg, qz_tekiflg, qz_tekiyo) values "
+        "(41, '1', '" +
+        mcode + "', '4', '1', '摘要" + mcode + "');";
   }
   sql += "insert into dbr_ksshuptr (qp_ptrcode, qp_name) values ('1', '公益法人会計基準');";
   return exec(db, sql) && exec(db, "commit");
@@ -193,7 +200,8 @@ int main(int argc, char** argv) {
   std::vector<std::string> schema_files;
   for (auto& e : fs::directory_iterator(schema_dir)) {
     std::string f = e.path().filename().string();
-    if (f.rfind("schema", 0) == 0 && e.path().extension() == ".sql") schema_files.push_back(e.path().string());
+    if (f.rfind("schema", 0) == 0 && e.path().extension() == ".sql")
+      schema_files.push_back(e.path().string());
   }
   std::sort(schema_files.begin(), schema_files.end());
   std::vector<std::string> schemas;

@@ -11,6 +11,7 @@ fi
 here=$(cd "$(dirname "$0")" && pwd)
 out=$1
 command -v sqlite3 >/dev/null 2>&1 || { echo "$0: sqlite3 not found" >&2; exit 1; }
+[ -f "$here/owners.txt" ] || { echo "$0: $here/owners.txt missing" >&2; exit 1; }
 mkdir -p "$out"
 
 grep -v '^[[:space:]]*#' "$here/owners.txt" | while read -r owner; do
@@ -21,15 +22,17 @@ grep -v '^[[:space:]]*#' "$here/owners.txt" | while read -r owner; do
     db="$out/$owner.db"
     tmp="$out/.$owner.db.tmp"
     rm -f "$tmp" "$tmp-wal" "$tmp-shm" "$tmp-journal"
+    sqlite3 "$tmp" 'pragma journal_mode=wal;' >/dev/null
     for f in "$here"/schema*.sql "$here"/demo/"$owner".*.sql; do
         [ -f "$f" ] || continue
-        if ! sqlite3 -bail "$tmp" < "$f"; then
+        # A fresh file that is renamed into place at the end needs no syncs.
+        if ! { echo 'pragma synchronous=off;'; cat "$f"; } | sqlite3 -bail "$tmp"; then
             echo "$0: $f failed on $owner" >&2
-            rm -f "$tmp"
+            rm -f "$tmp" "$tmp-wal" "$tmp-shm"
             exit 1
         fi
     done
-    sqlite3 "$tmp" 'pragma journal_mode=wal;' >/dev/null
+    sqlite3 "$tmp" 'pragma wal_checkpoint(truncate);' >/dev/null
     rm -f "$db" "$db-wal" "$db-shm" "$db-journal"
     mv "$tmp" "$db"
     rm -f "$tmp-wal" "$tmp-shm"

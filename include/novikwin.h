@@ -4,6 +4,9 @@
 // order, from NOVIK_ANSWERS (space-separated answers, used in turn), from
 // [answers] sequence/default of the configuration, from the terminal when
 // stdin is one, else with the answer that goes on (OK / the first button).
+// A sequence is used from its first answer in every process; a box with a
+// single button takes none of it. An answer is a button number or one of
+// ok, cancel, yes, no; one that names no button of the box goes on.
 #pragma once
 
 // Style bits of WinMsgBox.

@@ -524,22 +524,48 @@ void set_head_texts() {
   head[7].text = syskind == 12 ? joined : to_text;
 }
 
+// Columns a header text item covers once placed: [left, right).
+void text_extent(const PRT_MOJI& m, float* left, float* right) {
+  char buf[200];
+  pf::copy_text(buf, sizeof buf, m.text ? m.text : "");
+  str_rtrim(buf);
+  float w = static_cast<float>(sjis_len(buf)) * (m.font == 2 ? 2.0f : 1.0f);
+  float box = static_cast<float>(m.width);
+  *left = m.x;
+  if (box > 0 && m.place == 8) *left = m.x + box - w;
+  if (box > 0 && m.place == 4) *left = m.x + (box - w) / 2.0f;
+  *right = *left + w;
+}
+
 // The unit caption and the period text share a header line and both end on
-// the right; when the period would run into the caption, the caption stands
-// just left of it instead.
+// the right. When the period would run into the caption, the caption moves
+// to the nearest header line above with room at the period's right end.
 void fit_unit_caption() {
   PRT_MOJI& u = head[6];
   const PRT_MOJI& p = head[7];
-  if (!pf::shown(u) || !pf::shown(p) || u.y != p.y || p.place != 8 || !p.text) return;
-  char buf[200];
-  pf::copy_text(buf, sizeof buf, p.text);
-  str_rtrim(buf);
-  int w = sjis_len(buf);
-  if (w == 0 || !unit_text[0]) return;
-  float period_left = p.x + static_cast<float>(p.width - w);
-  float caption_right = u.x + static_cast<float>(u.width);
-  if (caption_right > period_left - 1.0f) u.x = period_left - 1.0f - static_cast<float>(u.width);
-  if (u.x < 1.0f) u.x = 1.0f;
+  if (!pf::shown(u) || !pf::shown(p) || u.y != p.y || p.place != 8 || !p.text || !unit_text[0]) return;
+  float pl, pr, ul, ur;
+  text_extent(p, &pl, &pr);
+  text_extent(u, &ul, &ur);
+  if (pl >= pr || ur <= pl - 1.0f) return;
+  PRT_MOJI moved = u;
+  moved.x = p.x;
+  moved.width = p.width;
+  moved.place = 8;
+  text_extent(moved, &ul, &ur);
+  for (float y = u.y - 1.0f; y >= 2.0f; y -= 1.0f) {
+    bool clear = true;
+    for (int i = 0; i < 8 && clear; ++i) {
+      if (i == 6 || !pf::shown(head[i]) || head[i].y != y || head[i].num_flg) continue;
+      float l, r;
+      text_extent(head[i], &l, &r);
+      if (l < r && !(r <= ul - 1.0f || ur <= l)) clear = false;
+    }
+    if (!clear) continue;
+    moved.y = y;
+    u = moved;
+    return;
+  }
 }
 
 // ---------------------------------------------------------------------------

@@ -1,6 +1,7 @@
 // Statement lines of the inventory (parts 41 and 42) with their own notes,
 // the note counts, and the start-up step that decides which account lists
 // the inventory needs.
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -115,13 +116,15 @@ bool push_kszteki(const DBR_KSKAMOKU& line, const char* outflg, const char* teki
     return true;
 }
 
-bool is_digits(const char* s, bool allow_sign) {
-    if (s == nullptr || *s == '\0') return false;
-    if (allow_sign && *s == '-') ++s;
-    if (*s == '\0' || std::strlen(s) > 11) return false;
-    for (; *s; ++s)
-        if (*s < '0' || *s > '9') return false;
-    return true;
+// A decimal text of an int: optional '-', digits only, within int range.
+bool is_int_text(const char* s) {
+    if (s == nullptr) return false;
+    const char* d = *s == '-' ? s + 1 : s;
+    if (*d == '\0' || std::strlen(d) > 10) return false;
+    for (const char* c = d; *c; ++c)
+        if (*c < '0' || *c > '9') return false;
+    long long v = std::strtoll(s, nullptr, 10);
+    return v >= INT_MIN && v <= INT_MAX;
 }
 
 }  // namespace
@@ -238,7 +241,7 @@ int Dba_cnt_kszteki(const char* dbname, const char* type, const char* pattern, c
     const char* k = kind ? kind : "";
     bool kind_ok = std::strlen(k) <= 1 && (k[0] == '\0' || (k[0] >= '0' && k[0] <= '9') ||
                                            (k[0] >= 'A' && k[0] <= 'Z') || (k[0] >= 'a' && k[0] <= 'z'));
-    if (!is_digits(type, true) || !is_digits(pattern, true) || !kind_ok) {
+    if (!is_int_text(type) || !is_int_text(pattern) || !kind_ok) {
         RcmPutLog(MOD, "Dba_cnt_kszteki", "argument", -1);
         return 0;
     }

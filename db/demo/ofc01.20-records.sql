@@ -16,7 +16,7 @@ insert into dat_title (tt_key, tt_code, tt_title, tt_pgm_id) values
     (7, 'KS5210', '令和６年度　決算書（Ｂ４）', 5210);
 
 insert into dat_kaisha (ka_id, ka_kisu, ka_code, ka_name, ka_yosan_from, ka_yosan_to) values
-    (1, 15, '00000001', '公益財団法人　みらい文化振興財団', '20240401', '20250331');
+    (1, 15, '00000001', 'みらい文化振興財団　本部', '20240401', '20250331');
 
 -- Company numbers 1 to 3 carry the three system kinds, so a print
 -- condition chooses the kind by its company number.
@@ -64,8 +64,8 @@ insert into dat_unaiyo (un_code, un_value, un_note) values
     (3910, 2, 'system-name style'),
     (4270, 1, 'cover frame style, summary'),
     (4280, 1, 'cover start half, summary'),
-    (4500, 1, 'sheet position inventory'),
-    (4510, 1, 'sheet position inventory, summary'),
+    (4500, 0, 'split setting inventory'),
+    (4510, 0, 'split setting inventory, summary'),
     (4520, 2, 'period placement'),
     (4530, 0, 'period placement / column order 5070'),
     (4540, 0, 'column order 5090'),
@@ -79,8 +79,8 @@ insert into dat_unaiyo (un_code, un_value, un_note) values
     (4620, 2, 'column format 5090, summary'),
     (4740, 2, 'accounting standard'),
     (7000, 2, 'cover frame style, breakdown'),
-    (7010, 1, 'sheet position net-assets breakdown'),
-    (7020, 1, 'sheet position balance-sheet breakdown'),
+    (7010, 0, 'one page net-assets breakdown'),
+    (7020, 0, 'one page balance-sheet breakdown'),
     (7030, 2, 'net-assets breakdown printed by rv4100 (1) or handed off'),
     (7040, 1, 'balance-sheet breakdown printed by rv4100 (1) or handed off');
 

@@ -43,8 +43,12 @@ Syscalls g_calls = real_calls();
 
 }  // namespace
 
-Syscalls& syscalls() { return g_calls; }
-void reset_syscalls() { g_calls = real_calls(); }
+Syscalls& syscalls() {
+  return g_calls;
+}
+void reset_syscalls() {
+  g_calls = real_calls();
+}
 
 // ---------------------------------------------------------------------------
 // State of the current connection
@@ -55,21 +59,23 @@ namespace {
 constexpr const char* kModule = "novodbc";
 
 struct Attached {
-  std::string owner;        // schema name = owner
-  unsigned long last_use;   // LRU stamp
+  std::string owner;       // schema name = owner
+  unsigned long last_use;  // LRU stamp
 };
 
-sqlite3* g_db = nullptr;          // current connection, nullptr when none
-std::string g_owner;              // its owner
-std::string g_dir;                // its source directory
-unsigned long g_gen = 0;          // bumped on connect and release
-unsigned long g_clock = 0;        // LRU clock
-std::vector<Attached> g_others;   // owners attached besides the own one
-int g_limit = 10;                 // SQLite's attach limit on this connection
+sqlite3* g_db = nullptr;         // current connection, nullptr when none
+std::string g_owner;             // its owner
+std::string g_dir;               // its source directory
+unsigned long g_gen = 0;         // bumped on connect and release
+unsigned long g_clock = 0;       // LRU clock
+std::vector<Attached> g_others;  // owners attached besides the own one
+int g_limit = 10;                // SQLite's attach limit on this connection
 
 const std::string kEmpty;
 
-void log(const char* function, const char* label, int code) { RcmPutLog(kModule, function, label, code); }
+void log(const char* function, const char* label, int code) {
+  RcmPutLog(kModule, function, label, code);
+}
 
 bool is_ident_char(char c) {
   return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_';
@@ -103,7 +109,9 @@ std::string file_uri(const std::string& path) {
   return u;
 }
 
-std::string db_file(const std::string& dir, const std::string& owner) { return dir + "/" + owner + ".db"; }
+std::string db_file(const std::string& dir, const std::string& owner) {
+  return dir + "/" + owner + ".db";
+}
 
 // Directory of a [sources] entry ("sqlite:DIR", relative to the config file).
 bool source_directory(const std::string& source, std::string& dir) {
@@ -153,7 +161,9 @@ int attach_one(const std::string& owner) {
   return SQLITE_OK;
 }
 
-int detach_one(const std::string& owner) { return exec_sql("DETACH DATABASE \"" + owner + "\""); }
+int detach_one(const std::string& owner) {
+  return exec_sql("DETACH DATABASE \"" + owner + "\"");
+}
 
 // Owners that sql names as owner.table (outside literals and comments).
 std::vector<std::string> named_owners(const char* sql) {
@@ -195,8 +205,9 @@ std::vector<std::string> named_owners(const char* sql) {
     if (is_ident_char(c)) {
       size_t j = i;
       while (j < n && is_ident_char(sql[j])) ++j;
-      bool number = std::isdigit(static_cast<unsigned char>(c)) != 0 &&
-                    std::all_of(sql + i, sql + j, [](char d) { return std::isdigit(static_cast<unsigned char>(d)); });
+      bool number =
+          std::isdigit(static_cast<unsigned char>(c)) != 0 &&
+          std::all_of(sql + i, sql + j, [](char d) { return std::isdigit(static_cast<unsigned char>(d)); });
       if (!number && j + 1 < n && sql[j] == '.' && (is_ident_char(sql[j + 1]) || sql[j + 1] == '"'))
         out.emplace_back(sql + i, j - i);
       i = j;
@@ -339,7 +350,8 @@ int connect(const char* name) {
     return -3;
   }
   sqlite3* db = nullptr;
-  rc = g_calls.open_v2(":memory:", &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI, nullptr);
+  rc =
+      g_calls.open_v2(":memory:", &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI, nullptr);
   if (rc != SQLITE_OK) {
     log("connect", "open", rc);
     if (db) g_calls.close_v2(db);
@@ -377,10 +389,20 @@ int release() {
   return rc == SQLITE_OK ? 0 : -rc;
 }
 
-bool connected() { return g_db != nullptr; }
-sqlite3* db() { return g_db; }
-const std::string& owner() { return g_db ? g_owner : kEmpty; }
-const std::string& source_dir() { return g_db ? g_dir : kEmpty; }
-unsigned long generation() { return g_gen; }
+bool connected() {
+  return g_db != nullptr;
+}
+sqlite3* db() {
+  return g_db;
+}
+const std::string& owner() {
+  return g_db ? g_owner : kEmpty;
+}
+const std::string& source_dir() {
+  return g_db ? g_dir : kEmpty;
+}
+unsigned long generation() {
+  return g_gen;
+}
 
 }  // namespace novik::conn

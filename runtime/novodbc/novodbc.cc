@@ -50,15 +50,15 @@ struct Bind {
 };
 
 struct Handle {
-  unsigned long gen = 0;          // connection generation it belongs to
-  sqlite3_stmt* st = nullptr;     // prepared statement
-  std::string sql;                // its text (owners are attached again on execute)
+  unsigned long gen = 0;       // connection generation it belongs to
+  sqlite3_stmt* st = nullptr;  // prepared statement
+  std::string sql;             // its text (owners are attached again on execute)
   State state = State::kNone;
-  int error = 0;                  // the failure that kFailed reports
-  int first = 0;                  // step result prefetched by execute (0 none)
-  std::vector<Param> params;      // given since the last execute
-  std::vector<Bind> binds;        // in force
-  std::vector<Bind> next_binds;   // given since the last fetch
+  int error = 0;                 // the failure that kFailed reports
+  int first = 0;                 // step result prefetched by execute (0 none)
+  std::vector<Param> params;     // given since the last execute
+  std::vector<Bind> binds;       // in force
+  std::vector<Bind> next_binds;  // given since the last fetch
 };
 
 std::map<int, Handle> g_handles;
@@ -76,7 +76,9 @@ void finalize(Handle& hd) {
   hd.st = nullptr;
 }
 
-const char* safe(const char* s) { return s ? s : ""; }
+const char* safe(const char* s) {
+  return s ? s : "";
+}
 
 void log_sqlite(const char* tag, int rc) {
   sqlite3* db = novik::conn::db();
@@ -104,7 +106,8 @@ std::string to_utf8(const char* text, size_t n) {
 void put_text(char* buf, int size, const unsigned char* utf8, int len) {
   if (buf == nullptr || size <= 0) return;
   std::string cp;
-  if (utf8 != nullptr && len > 0) novik::cp932::from_utf8(std::string(reinterpret_cast<const char*>(utf8), len), cp);
+  if (utf8 != nullptr && len > 0)
+    novik::cp932::from_utf8(std::string(reinterpret_cast<const char*>(utf8), len), cp);
   size_t n = novik::cp932::cut_len(cp.data(), cp.size(), static_cast<size_t>(size - 1));
   std::memcpy(buf, cp.data(), n);
   buf[n] = '\0';
@@ -115,10 +118,18 @@ void clear_bind(const Bind& b) {
     case Kind::kChar:
       if (b.ptr && b.size > 0) static_cast<char*>(b.ptr)[0] = '\0';
       break;
-    case Kind::kShort: *static_cast<short*>(b.ptr) = 0; break;
-    case Kind::kInt32: *static_cast<int32_t*>(b.ptr) = 0; break;
-    case Kind::kLong: *static_cast<long*>(b.ptr) = 0; break;
-    case Kind::kDouble: *static_cast<double*>(b.ptr) = 0.0; break;
+    case Kind::kShort:
+      *static_cast<short*>(b.ptr) = 0;
+      break;
+    case Kind::kInt32:
+      *static_cast<int32_t*>(b.ptr) = 0;
+      break;
+    case Kind::kLong:
+      *static_cast<long*>(b.ptr) = 0;
+      break;
+    case Kind::kDouble:
+      *static_cast<double*>(b.ptr) = 0.0;
+      break;
   }
 }
 
@@ -134,10 +145,18 @@ void copy_column(sqlite3_stmt* st, int col, const Bind& b) {
       put_text(static_cast<char*>(b.ptr), b.size, t, sqlite3_column_bytes(st, col));
       break;
     }
-    case Kind::kShort: *static_cast<short*>(b.ptr) = static_cast<short>(sqlite3_column_int64(st, col)); break;
-    case Kind::kInt32: *static_cast<int32_t*>(b.ptr) = static_cast<int32_t>(sqlite3_column_int64(st, col)); break;
-    case Kind::kLong: *static_cast<long*>(b.ptr) = static_cast<long>(sqlite3_column_int64(st, col)); break;
-    case Kind::kDouble: *static_cast<double*>(b.ptr) = sqlite3_column_double(st, col); break;
+    case Kind::kShort:
+      *static_cast<short*>(b.ptr) = static_cast<short>(sqlite3_column_int64(st, col));
+      break;
+    case Kind::kInt32:
+      *static_cast<int32_t*>(b.ptr) = static_cast<int32_t>(sqlite3_column_int64(st, col));
+      break;
+    case Kind::kLong:
+      *static_cast<long*>(b.ptr) = static_cast<long>(sqlite3_column_int64(st, col));
+      break;
+    case Kind::kDouble:
+      *static_cast<double*>(b.ptr) = sqlite3_column_double(st, col);
+      break;
   }
 }
 
@@ -179,9 +198,9 @@ int do_execute(Handle& hd, const char* tag) {
   for (size_t i = 0; i < params.size(); ++i) {
     const Param& p = params[i];
     int idx = static_cast<int>(i) + 1;
-    int rc = p.kind == Kind::kChar
-                 ? sqlite3_bind_text(hd.st, idx, p.text.data(), static_cast<int>(p.text.size()), SQLITE_TRANSIENT)
-                 : sqlite3_bind_int64(hd.st, idx, p.num);
+    int rc = p.kind == Kind::kChar ? sqlite3_bind_text(hd.st, idx, p.text.data(),
+                                                       static_cast<int>(p.text.size()), SQLITE_TRANSIENT)
+                                   : sqlite3_bind_int64(hd.st, idx, p.num);
     if (rc != SQLITE_OK) {
       log_sqlite(tag, -rc);
       return fail(hd, -rc);
@@ -213,11 +232,15 @@ int do_fetch(int h, bool once) {
     hd->next_binds.clear();
   }
   switch (hd->state) {
-    case State::kFailed: return hd->error != 0 ? hd->error : kSequence;
+    case State::kFailed:
+      return hd->error != 0 ? hd->error : kSequence;
     case State::kNone:
-    case State::kPrepared: return kSequence;
-    case State::kDone: return SQL_NO_DATA_FOUND;
-    case State::kOpen: break;
+    case State::kPrepared:
+      return kSequence;
+    case State::kDone:
+      return SQL_NO_DATA_FOUND;
+    case State::kOpen:
+      break;
   }
   int rc = hd->first;
   hd->first = 0;
@@ -281,7 +304,9 @@ int SqlGetHandle(int conn, int* handle) {
   return 0;
 }
 
-int SqlSetOption(int handle) { return find(handle) ? 0 : kBadHandle; }
+int SqlSetOption(int handle) {
+  return find(handle) ? 0 : kBadHandle;
+}
 
 int SqlFreeHandle(int handle) {
   auto it = g_handles.find(handle);
@@ -340,14 +365,34 @@ int SqlParamLong(int handle, const long* value, int flag) {
   return add_param(handle, Param{Kind::kLong, {}, *value});
 }
 
-int SqlBindChar(int handle, char* buffer, int size) { return add_bind(handle, Kind::kChar, buffer, size); }
-int SqlBindShort(int handle, short* value) { return add_bind(handle, Kind::kShort, value, 0); }
-int SqlBindInt(int handle, int* value) { return add_bind(handle, Kind::kInt32, value, 0); }
-int SqlBindLong(int handle, int32_t* value) { return add_bind(handle, Kind::kInt32, value, 0); }
-int SqlBindLong(int handle, long* value) { return add_bind(handle, Kind::kLong, value, 0); }
-int SqlBindDouble(int handle, double* value) { return add_bind(handle, Kind::kDouble, value, 0); }
+int SqlBindChar(int handle, char* buffer, int size) {
+  return add_bind(handle, Kind::kChar, buffer, size);
+}
+int SqlBindShort(int handle, short* value) {
+  return add_bind(handle, Kind::kShort, value, 0);
+}
+int SqlBindInt(int handle, int* value) {
+  return add_bind(handle, Kind::kInt32, value, 0);
+}
+int SqlBindLong(int handle, int32_t* value) {
+  return add_bind(handle, Kind::kInt32, value, 0);
+}
+int SqlBindLong(int handle, long* value) {
+  return add_bind(handle, Kind::kLong, value, 0);
+}
+int SqlBindDouble(int handle, double* value) {
+  return add_bind(handle, Kind::kDouble, value, 0);
+}
 
-int SqlFetchPrep(int handle) { return do_fetch(handle, false); }
-int SqlFetchPrepOnce(int handle) { return do_fetch(handle, true); }
-int SqlFetch(int handle) { return do_fetch(handle, false); }
-int SqlFetchOnce(int handle) { return do_fetch(handle, true); }
+int SqlFetchPrep(int handle) {
+  return do_fetch(handle, false);
+}
+int SqlFetchPrepOnce(int handle) {
+  return do_fetch(handle, true);
+}
+int SqlFetch(int handle) {
+  return do_fetch(handle, false);
+}
+int SqlFetchOnce(int handle) {
+  return do_fetch(handle, true);
+}

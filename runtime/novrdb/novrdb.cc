@@ -70,8 +70,17 @@ class Stmt {
     std::memset(dst, 0, size);
     const unsigned char* u = sqlite3_column_text(st_, c);
     if (!u) return;
+    const char* t = reinterpret_cast<const char*>(u);
+    size_t n = static_cast<size_t>(sqlite3_column_bytes(st_, c));
+    // Codes and flags are ASCII, which is the same in both encodings.
+    bool ascii = true;
+    for (size_t i = 0; i < n && ascii; ++i) ascii = static_cast<unsigned char>(t[i]) < 0x80;
+    if (ascii) {
+      novik::cp932::copy_field(dst, size, t, n);
+      return;
+    }
     std::string cp;
-    novik::cp932::from_utf8(std::string(reinterpret_cast<const char*>(u)), cp);
+    novik::cp932::from_utf8(std::string(t, n), cp);
     novik::cp932::copy_field(dst, size, cp.data(), cp.size());
   }
   int i32(int c) const {
@@ -119,10 +128,12 @@ static int scan_next(Scan<Rec>& sc, const std::string& key, short* cursor, Rec* 
     sc.key = key;
     sc.gen = novik::conn::generation();
   }
+  // A short cursor reaches 32767 rows; the rows past it end the scan
+  // rather than repeat.
   size_t i = static_cast<size_t>(*cursor);
-  if (i >= sc.rows.size()) return RDB_NOTFOUND;
+  if (i >= sc.rows.size() || *cursor == SHRT_MAX) return RDB_NOTFOUND;
   *rec = sc.rows[i];
-  if (*cursor < SHRT_MAX) ++*cursor;
+  ++*cursor;
   return 0;
 }
 

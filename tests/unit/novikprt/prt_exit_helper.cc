@@ -1,12 +1,13 @@
-// A program that ends through the exit call in the middle of a print job:
-// one finished sheet, one open sheet with items, no PrtEnd.
+// A program that ends in the middle of a print job: one finished sheet, one
+// open sheet with items, no PrtEnd. With the argument "exit" it ends through
+// the C library's exit instead of the system's exit call.
 #include <cstdlib>
 #include <cstring>
 
 #include "novikprt.h"
 #include "noviksys.h"
 
-int main() {
+int main(int argc, char** argv) {
   PrtInit();
   PRT_JOB_INFO job{4, 1, "DISPLAY", 0, "0", "", 0};
   PrtOpenJob(&job);
@@ -22,5 +23,6 @@ int main() {
   PrtNewPage();
   m.text = t2;
   PrtPutMoji(1.0f, 1.0f, 1, &m);
+  if (argc > 1 && std::strcmp(argv[1], "exit") == 0) std::exit(3);
   LsExitProcess(420);
 }

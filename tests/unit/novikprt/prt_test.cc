@@ -187,6 +187,8 @@ TEST_F(Prt, PlacementsPutTheTextInItsBox) {
       {"centred without width", "ABC", 4, 0, 1, 5, false, 120},
       {"double-byte right end", sj("収支"), 8, 10, 1, 11, false, 160},
       {"double width font", "AB", 8, 10, 2, 11, false, 160},
+      {"font 3 normal by default", "AB", 8, 10, 3, 13, false, 80},
+      {"font 4 double width by default", "AB", 8, 10, 4, 11, false, 160},
       {"condensed into width", "ABCD", 0, 2, 1, 5, true, 80},
       {"fitted and condensed", sj("正味財産増減計算書"), 2, 9, 1, 5, true, 360},
       {"centred and condensed", "ABCDEF", 4, 3, 1, 5, true, 120},
@@ -456,6 +458,28 @@ TEST_F(Prt, ShadingLiesBeneathRulesAndTextPutBeforeIt) {
   cairo_surface_destroy(img);
 }
 
+TEST_F(Prt, PngPagesOnlyWhenAskedAt150DpiByDefault) {
+  struct Case {
+    const char* conf;
+    int width;  // of page 1 in pixels, 0 when no PNG is written
+  } cases[] = {{"", 0}, {"png = no", 0}, {"png = yes", 1241}, {"png = yes\npng_dpi = 300", 2481}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.conf);
+    configure(c.conf);
+    PrtInit();
+    open(4, 1);
+    Moji m(2, 1, "page");
+    put(m);
+    std::string pdf = finish();
+    std::string png = pdf.substr(0, pdf.size() - 4) + "-p001.png";
+    ASSERT_EQ(fs::exists(png), c.width > 0);
+    if (c.width == 0) continue;
+    cairo_surface_t* img = cairo_image_surface_create_from_png(png.c_str());
+    EXPECT_EQ(cairo_image_surface_get_width(img), c.width);
+    cairo_surface_destroy(img);
+  }
+}
+
 TEST_F(Prt, CallsWithoutAnOpenJobAreDroppedAndLogged) {
   Moji m(2, 1, "lost");
   PRT_KEISEN k = rule(16, 1, 2, 10, 2);
@@ -573,26 +597,35 @@ TEST_F(Prt, PrinterHandsThePdfToTheCommandAsOneArgument) {
 }
 
 TEST_F(Prt, AnExitInTheMiddleOfAJobLeavesAValidPdf) {
+  struct Case {
+    const char* how;  // argument of the helper
+    int code;         // exit status the shell sees
+  } cases[] = {{"exit-call", 420 & 0xff}, {"exit", 3}};
   setenv("NOVIK_CONF", (dir + "/package.conf").c_str(), 1);
-  char* argv[] = {const_cast<char*>(PRT_EXIT_HELPER), nullptr};
-  pid_t pid;
-  ASSERT_EQ(posix_spawn(&pid, PRT_EXIT_HELPER, nullptr, nullptr, argv, environ), 0);
-  int status = 0;
-  waitpid(pid, &status, 0);
+  size_t seen = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.how);
+    char* argv[] = {const_cast<char*>(PRT_EXIT_HELPER), const_cast<char*>(c.how), nullptr};
+    pid_t pid;
+    ASSERT_EQ(posix_spawn(&pid, PRT_EXIT_HELPER, nullptr, nullptr, argv, environ), 0);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), c.code);
+    std::string log = log_text().substr(seen);
+    seen += log.size();
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(log, m, std::regex("pdf: (\\S+\\.pdf)"))) << log;
+    std::string pdf = m[1];
+    EXPECT_EQ(pdf_pages(pdf), 2);  // the finished sheet and the open one
+    std::string text = run("pdftotext " + pdf + " -");
+    EXPECT_NE(text.find("収支計算書"), std::string::npos);
+    EXPECT_NE(text.find("page 2"), std::string::npos);
+  }
   unsetenv("NOVIK_CONF");
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 420 & 0xff);
-  std::smatch m;
-  std::string log = log_text();
-  ASSERT_TRUE(std::regex_search(log, m, std::regex("pdf: (\\S+\\.pdf)"))) << log;
-  std::string pdf = m[1];
-  EXPECT_EQ(pdf_pages(pdf), 2);  // the finished sheet and the open one
-  std::string text = run("pdftotext " + pdf + " -");
-  EXPECT_NE(text.find("収支計算書"), std::string::npos);
-  EXPECT_NE(text.find("page 2"), std::string::npos);
   auto ends = records("end");
-  ASSERT_EQ(ends.size(), 1u);
-  EXPECT_TRUE(ends[0].at("exit").b);
+  ASSERT_EQ(ends.size(), std::size(cases));
+  for (auto& e : ends) EXPECT_TRUE(e.at("exit").b);
 }
 
 TEST_F(Prt, TheTraceToolListsSheetsLinesAndColumns) {

@@ -1,14 +1,18 @@
 // The ODBC layer and the connection core on fixture databases.
+#include "novodbc.h"
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "cp932.h"
 #include "fixture.h"
 #include "novik_conn.h"
-#include "novodbc.h"
 
 namespace {
 
@@ -61,7 +65,9 @@ TEST_F(OdbcTest, PreparedRowsThenNoMoreRows) {
   int h = 0;
   ASSERT_EQ(SqlGetHandle(0, &h), 0);
   EXPECT_NE(h, 0);
-  ASSERT_EQ(SqlAllocSt(h, "select km_mcode, km_name from dbr_kamoku where km_kamoku = ? and km_scode is NULL order by km_mcode",
+  ASSERT_EQ(SqlAllocSt(h,
+                       "select km_mcode, km_name from dbr_kamoku where km_kamoku = ? and km_scode is NULL "
+                       "order by km_mcode",
                        "test:10"),
             0);
   SqlParamChar(h, "a", 2, 0);
@@ -87,15 +93,18 @@ TEST_F(OdbcTest, PreparedRowsThenNoMoreRows) {
 }
 
 TEST_F(OdbcTest, NumbersAndNullColumns) {
-  ASSERT_TRUE(fx.exec("ofc01",
-                      "insert into dbr_kskamoku (qk_chohyo, qk_jun, qk_kscode, qk_name, qk_kingaku1, qk_zogen) "
-                      "values (21, 3, 'A1', '事業収入', 1234567.5, -20);"
-                      "insert into dbc_hjkanri values (7, 30001, 2);"));
+  ASSERT_TRUE(
+      fx.exec("ofc01",
+              "insert into dbr_kskamoku (qk_chohyo, qk_jun, qk_kscode, qk_name, qk_kingaku1, qk_zogen) "
+              "values (21, 3, 'A1', '事業収入', 1234567.5, -20);"
+              "insert into dbc_hjkanri values (7, 30001, 2);"));
   int h = 0;
   SqlGetHandle(0, &h);
   short part = 21;
   ASSERT_EQ(SqlParamShort(h, &part, 0), 0);
-  ASSERT_EQ(SqlSelect(h, "select qk_chohyo, qk_jun, qk_kingaku1, qk_zogen, NULL, NULL, NULL from dbr_kskamoku where qk_chohyo = ?",
+  ASSERT_EQ(SqlSelect(h,
+                      "select qk_chohyo, qk_jun, qk_kingaku1, qk_zogen, NULL, NULL, NULL from dbr_kskamoku "
+                      "where qk_chohyo = ?",
                       "test:20"),
             0);
   short chohyo = 0;
@@ -126,7 +135,8 @@ TEST_F(OdbcTest, NumbersAndNullColumns) {
   SqlGetHandle(0, &h);
   SqlParamLong(h, &hoid, 0);
   SqlParamLong(h, &kaid, 0);
-  ASSERT_EQ(SqlSelect(h, "select hj_shuyaku from dbc_hjkanri where hj_hoid = ? and hj_kaid = ?", "test:21"), 0);
+  ASSERT_EQ(SqlSelect(h, "select hj_shuyaku from dbc_hjkanri where hj_hoid = ? and hj_kaid = ?", "test:21"),
+            0);
   int32_t unit = 0;
   SqlBindLong(h, &unit);
   EXPECT_EQ(SqlFetchOnce(h), 0);
@@ -137,7 +147,9 @@ TEST_F(OdbcTest, NumbersAndNullColumns) {
 TEST_F(OdbcTest, MainAccountScodeIsNull) {
   int h = 0;
   SqlGetHandle(0, &h);
-  ASSERT_EQ(SqlSelect(h, "select km_scode, km_name from dbr_kamoku where km_mcode = '1120' order by km_scode", "t"), 0);
+  ASSERT_EQ(
+      SqlSelect(h, "select km_scode, km_name from dbr_kamoku where km_mcode = '1120' order by km_scode", "t"),
+      0);
   char scode[7] = "zz", name[49];
   SqlBindChar(h, scode, sizeof scode);
   SqlBindChar(h, name, sizeof name);
@@ -268,7 +280,8 @@ TEST_P(OdbcInject, InjectedFailureIsAnError) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Failures, OdbcInject,
-                         ::testing::Values(InjectCase{"prepare", true, 0}, InjectCase{"execute step", false, 1},
+                         ::testing::Values(InjectCase{"prepare", true, 0},
+                                           InjectCase{"execute step", false, 1},
                                            InjectCase{"fetch step", false, 2}));
 
 TEST_F(OdbcTest, Cp932RoundTripAndCutValues) {
@@ -277,7 +290,8 @@ TEST_F(OdbcTest, Cp932RoundTripAndCutValues) {
   int h = 0;
   SqlGetHandle(0, &h);
   const std::string in = cp(utf8);
-  ASSERT_EQ(SqlAllocSt(h, "insert into dbr_kamoku (km_kamoku, km_mcode, km_name) values ('b', '2000', ?)", "t"), 0);
+  ASSERT_EQ(
+      SqlAllocSt(h, "insert into dbr_kamoku (km_kamoku, km_mcode, km_name) values ('b', '2000', ?)", "t"), 0);
   SqlParamChar(h, in.c_str(), 49, 0);
   ASSERT_EQ(SqlExecute(h, "t"), 0);
   SqlFreeHandle(h);
@@ -336,8 +350,8 @@ TEST_F(OdbcTest, TwelveCompaniesThroughTheAttachLimit) {
     if (i > 2) {
       ASSERT_TRUE(fx.add_owner(o)) << fx.error();
     }
-    ASSERT_TRUE(fx.exec(o, "insert into dbr_kamoku (km_mcode, km_name) values ('1110', 'cash of " + owners.back() +
-                               "');"))
+    ASSERT_TRUE(fx.exec(
+        o, "insert into dbr_kamoku (km_mcode, km_name) values ('1110', 'cash of " + owners.back() + "');"))
         << fx.error();
   }
   // A prepared statement on the first company stays open while the others
@@ -372,6 +386,47 @@ TEST_F(OdbcTest, TwelveCompaniesThroughTheAttachLimit) {
   one_text("select km_name from ka99.dbr_kamoku", &rc);
   EXPECT_NE(rc, 0);
   EXPECT_FALSE(exists(fx.db_path("ka99")));
+}
+
+// SQLite detaches nothing while a cursor is open on the connection, so an
+// open cursor keeps every attached company; once it ends, the least recently
+// used ones make room again.
+TEST_F(OdbcTest, AnOpenCursorKeepsItsCompanyAttached) {
+  std::vector<std::string> owners;
+  for (int i = 1; i <= 11; ++i) {
+    char o[8];
+    std::snprintf(o, sizeof o, "ka%02d", i);
+    owners.push_back(o);
+    if (i > 2) {
+      ASSERT_TRUE(fx.add_owner(o)) << fx.error();
+    }
+    ASSERT_TRUE(
+        fx.exec(o, "insert into dbr_kamoku (km_mcode, km_name) values ('1110', 'a'), ('1120', 'b');"));
+  }
+  auto count = [&](const std::string& o) {
+    int rc = 0;
+    std::string sql = "select count(*) from " + o + ".dbr_kamoku";
+    std::string n = one_text(sql.c_str(), &rc);
+    return rc == 0 ? n : "rc " + std::to_string(rc);
+  };
+  int outer = 0;
+  SqlGetHandle(0, &outer);
+  ASSERT_EQ(SqlSelect(outer, "select km_mcode from ka01.dbr_kamoku order by km_mcode", "t"), 0);
+  char code[7];
+  SqlBindChar(outer, code, sizeof code);
+  ASSERT_EQ(SqlFetch(outer), 0);
+  EXPECT_STREQ(code, "1110");
+  // The own database, ka01 and eight more fill the ten places.
+  for (size_t k = 1; k < 9; ++k) EXPECT_EQ(count(owners[k]), "2") << owners[k] << "\n" << fx.log_text();
+  EXPECT_NE(count(owners[9]), "2") << "no place while the cursor is open";
+  EXPECT_NE(fx.log_text().find("limit"), std::string::npos) << "and that is logged";
+  ASSERT_EQ(SqlFetch(outer), 0) << fx.log_text();
+  EXPECT_STREQ(code, "1120");
+  EXPECT_EQ(SqlFetch(outer), 100);
+  for (size_t k = 9; k < owners.size(); ++k)
+    EXPECT_EQ(count(owners[k]), "2") << owners[k] << "\n" << fx.log_text();
+  EXPECT_EQ(count("ka01"), "2");
+  SqlFreeHandle(outer);
 }
 
 TEST_F(OdbcTest, HandleOfAReleasedConnection) {
@@ -454,6 +509,24 @@ INSTANTIATE_TEST_SUITE_P(
                       NameCase{"ofc01@nosuch", false, nullptr}, NameCase{"nosuchconn", false, nullptr},
                       NameCase{"missing@fx", false, nullptr}, NameCase{"main@fx", false, nullptr}));
 
+TEST(Fixture, SetsAndRestoresTheConfigurationForChildren) {
+  const char* before = getenv("NOVIK_CONF");
+  std::string saved = before ? before : "";
+  {
+    Corp fx;
+    ASSERT_TRUE(fx.ok()) << fx.error();
+    ASSERT_NE(getenv("NOVIK_CONF"), nullptr);
+    EXPECT_EQ(std::string(getenv("NOVIK_CONF")), fx.conf_path());
+    EXPECT_TRUE(exists(fx.db_path("ofc01")));
+    EXPECT_TRUE(exists(fx.store_dir()));
+    EXPECT_EQ(fx.query("ofc01", "select count(*) from dbr_kskamoku"), "0") << "schema only, no demo data";
+    EXPECT_FALSE(fx.exec("ofc01", "insert into nosuch values (1);"));
+    EXPECT_NE(fx.error().find("nosuch"), std::string::npos);
+  }
+  const char* after = getenv("NOVIK_CONF");
+  EXPECT_EQ(after ? std::string(after) : std::string(), saved);
+}
+
 TEST(ConnectName, ElevenCharactersIsTheLongestOwner) {
   EXPECT_TRUE(novik::conn::valid_owner("abcdefghijk"));
   EXPECT_FALSE(novik::conn::valid_owner("abcdefghijkl"));
@@ -471,6 +544,16 @@ TEST(ConnectBroken, AConnectionsEntryWithoutOwnerIsRefused) {
   EXPECT_NE(novik::conn::connect("broken"), 0);
   EXPECT_NE(novik::conn::connect("empty"), 0);
   EXPECT_FALSE(novik::conn::connected());
+  // A file that is no database.
+  {
+    std::FILE* f = std::fopen(fx.db_path("junk").c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    std::fputs("this is not a database file, just some text that is long enough to fill a header", f);
+    std::fclose(f);
+  }
+  EXPECT_NE(novik::conn::connect("junk@fx"), 0);
+  EXPECT_FALSE(novik::conn::connected());
+  EXPECT_EQ(novik::conn::connect("ofc01@fx"), 0) << "a good name still connects afterwards";
 }
 
 }  // namespace

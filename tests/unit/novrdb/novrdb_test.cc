@@ -421,6 +421,21 @@ TEST_F(Rdb, StatementLinesByCursorAndByLookup) {
   EXPECT_EQ(RdbGetKsKamoku2(&r, &cur, "0", "1", 41, 2, "200", "2"), 100);
 }
 
+TEST_F(Rdb, AScanEndsWhereTheShortCursorEnds) {
+  // More rows than a short cursor can count: the scan must end, not repeat.
+  run("ofc01",
+      "with recursive n(i) as (select 1 union all select i + 1 from n where i < 32800) "
+      "insert into dbr_kskamoku (qk_type, qk_ptrcode, qk_chohyo, qk_jun, qk_kscode, qk_rison) "
+      "select '0', '7', 2, i % 30000, 'L' || i, cast(i / 30000 as text) from n;");
+  ASSERT_EQ(RdbConnect("ofc01@fx"), 0);
+  DBR_KSKAMOKU r{};
+  short cur = 0;
+  int rows = 0, rc = 0;
+  while ((rc = RdbGetKsKamoku2(&r, &cur, "0", "7", 2, 0, "", "")) == 0 && rows < 40000) ++rows;
+  EXPECT_EQ(rc, 100);
+  EXPECT_EQ(rows, 32767);
+}
+
 TEST_F(Rdb, TitlesPreferThePatternsOwnRow) {
   ASSERT_EQ(RdbConnect("ofc01@fx"), 0);
   DAT_KSTITLE t{};

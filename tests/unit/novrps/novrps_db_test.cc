@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <array>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -256,6 +257,42 @@ TEST_F(RpsDbTest, ReportSetsByLayoutOffsetAndKind) {
     char out[2][RSB_MIDASI_LEN];
     EXPECT_EQ(RsbGetMidasi(static_cast<short>(s), cover, 2, out), 0) << s;
     EXPECT_EQ(utf8(out[1]), "期") << s;
+  }
+}
+
+TEST_F(RpsDbTest, EveryPrinterFindsItsSets) {
+  const std::vector<short> general = {2,   207, 212, 213, 208,  214,  215,  209, 216, 217, 218,
+                                      219, 220, 221, 222, 1301, 1302, 1303, 8,   9,   401};
+  std::vector<short> fixed_general = general;
+  for (short c : {1601, 1602, 1613, 1614, 1611, 1612, 1621, 1631, 1653, 1651, 1661, 1671, 1681})
+    fixed_general.push_back(c);
+  struct Case {
+    std::vector<int> sets;
+    std::vector<short> codes;
+  } cases[] = {
+      {{0}, general},
+      {{0}, fixed_general},
+      {{0}, {8, 9}},
+      // inventory of property
+      {{5210, 5770, 5330, 5830}, {101, 102, 103, 104, 205, 206}},
+      {{5930, 6030}, {101, 105, 103, 104, 205, 206, 106}},
+      // format-2 and fixed-form statements
+      {{5120, 5710}, {101, 102, 103, 104, 202, 203}},
+      {{5310, 5810}, {101, 102, 103, 104, 106, 107, 108, 202, 203, 105}},
+      {{5340, 5860, 5320}, {101, 102, 103, 104, 202, 203, 105}},
+      // summary-by-column statements
+      {{5740, 5730, 5750, 5760, 5710, 5840, 5830, 5850, 5860, 5810}, {101, 102, 103, 202, 203}},
+      // breakdown tables
+      {{6080, 6090}, {101, 102, 103, 202, 203, 104}},
+  };
+  for (const Case& c : cases) {
+    for (int set : c.sets) {
+      std::vector<std::array<char, RSB_MIDASI_LEN>> out(c.codes.size());
+      EXPECT_EQ(RsbGetMidasi(static_cast<short>(set), c.codes.data(), static_cast<short>(c.codes.size()),
+                             reinterpret_cast<char(*)[RSB_MIDASI_LEN]>(out.data())),
+                0)
+          << "set " << set << ", " << c.codes.size() << " codes";
+    }
   }
 }
 

@@ -400,7 +400,7 @@ TEST_F(Rv6240, BalanceSheetHeaderInSystemKind11) {
   int y4_right = 0, from_texts = 0;
   for (auto& m : head) {
     if (tr::num(m, "y") == 4 && tr::num(m, "place") == 8 && tr::num(m, "width") == 89) ++y4_right;
-    if (tr::num(m, "y") == 3 && tr::num(m, "place") == 8) ++from_texts;
+    if (tr::str(m, "text").find("\xe8\x87\xaa") != std::string::npos) ++from_texts;  // 自
   }
   EXPECT_EQ(y4_right, 1);
   EXPECT_EQ(from_texts, 0);
@@ -564,21 +564,93 @@ int columns(const std::string& u) {
 
 TEST_F(Rv6240, UnitCaptionStandsClearOfThePeriod) {
   setting(1010, 1);
+  setting(3910, 2);
   add_lines(22, 2);
   run(2);
-  const tr::Record* unit = nullptr;
-  const tr::Record* period = nullptr;
-  auto m = recs("moji");
-  for (auto& r : m) {
-    if (tr::num(r, "by") != 1 || tr::num(r, "y") != 4) continue;
-    if (tr::num(r, "width") == 16) unit = &r;
-    if (tr::num(r, "width") == 89) period = &r;
+  const std::string caption =
+      "\xef\xbc\x88\xe5\x8d\x98\xe4\xbd\x8d\xef\xbc\x9a\xe5\x86\x86\xef\xbc\x89";  // （単位：円）
+  std::vector<tr::Record> head;
+  for (auto& r : recs("moji"))
+    if (tr::num(r, "by") == 1 && tr::num(r, "dy") < 1056 && !tr::str(r, "text").empty()) head.push_back(r);
+  const tr::Record* unit = text(head, caption);
+  ASSERT_TRUE(unit);
+  // the printed extent of an item: [left, right) in columns
+  auto extent = [](const tr::Record& r) {
+    double w = tr::num(r, "width"), x = tr::num(r, "x");
+    double c = columns(tr::str(r, "text"));
+    double place = tr::num(r, "place");
+    double left = place == 8 ? x + w - c : place == 4 ? x + (w - c) / 2 : x;
+    return std::make_pair(left, left + c);
+  };
+  auto u = extent(*unit);
+  EXPECT_EQ(tr::num(*unit, "x") + tr::num(*unit, "width"), 90);  // right end of the period texts
+  for (auto& r : head) {
+    if (&r == unit || tr::num(r, "y") != tr::num(*unit, "y")) continue;
+    auto o = extent(r);
+    EXPECT_TRUE(o.second <= u.first || u.second <= o.first) << tr::str(r, "text");
   }
-  ASSERT_TRUE(unit && period);
-  double period_left = tr::num(*period, "x") + 89 - columns(tr::str(*period, "text"));
-  double unit_right = tr::num(*unit, "x") + 16;
-  EXPECT_LE(unit_right, period_left - 1);
-  EXPECT_FALSE(tr::str(*unit, "text").empty());
 }
+
+struct SetCase {
+  int syskind, pgm, layout, row;
+  int set;  // heading set whose texts head the columns
+};
+
+class Rv6240Sets : public Rv6240, public ::testing::WithParamInterface<SetCase> {};
+
+TEST_P(Rv6240Sets, HeadingSetByKindAndProgram) {
+  const SetCase c = GetParam();
+  for (int set : {5070, 5370, 5080, 5920, 5960, 5970, 6020, 6060, 6070, 5100, 5200})
+    exec("insert or replace into ks_midasi (md_set, md_code, md_text) values (" + std::to_string(set) +
+         ", 101, 'S" + std::to_string(set) + "');");
+  static const int parts[] = {0, 21, 22, 23, 24, 1};
+  g_kkijyun = 1;
+  add_lines(parts[c.row], 2);
+  run(c.row, c.layout, 4, c.syskind, c.pgm);
+  EXPECT_TRUE(text(recs("moji"), "S" + std::to_string(c.set))) << c.set;
+}
+
+INSTANTIATE_TEST_SUITE_P(Sets, Rv6240Sets,
+                         ::testing::Values(SetCase{11, 5010, 0, 2, 5070}, SetCase{11, 5810, 3, 2, 5370},
+                                           SetCase{11, 5010, 0, 1, 5080}, SetCase{12, 5010, 0, 2, 5070},
+                                           SetCase{12, 5110, 1, 4, 5200}, SetCase{12, 5900, 1, 5, 5920},
+                                           SetCase{12, 5900, 1, 1, 5960}, SetCase{12, 5900, 1, 4, 5970},
+                                           SetCase{12, 6000, 1, 5, 6020}, SetCase{12, 6000, 1, 1, 6060},
+                                           SetCase{12, 6000, 1, 4, 6070}));
+
+struct ColHeadCase {
+  int row, syskind, kkijyun, variant;
+  std::vector<std::pair<int, int>> expect;  // (code, column) of each column heading
+};
+
+class Rv6240ColHeads : public Rv6240, public ::testing::WithParamInterface<ColHeadCase> {};
+
+TEST_P(Rv6240ColHeads, VisibleHeadingsAndColumns) {
+  const ColHeadCase& c = GetParam();
+  static const short sets[] = {0, 5080, 5070, 5090, 5100, 5020};
+  for (int code = 101; code <= 107; ++code)
+    exec("insert or replace into ks_midasi (md_set, md_code, md_text) values (" +
+         std::to_string(sets[c.row]) + ", " + std::to_string(code) + ", 'H" + std::to_string(code) + "');");
+  static const int parts[] = {0, 21, 22, 23, 24, 1};
+  g_kkijyun = static_cast<short>(c.kkijyun);
+  add_lines(parts[c.row], 2);
+  run(c.row, 0, 4, c.syskind, 5010, c.variant);
+  std::vector<std::pair<int, int>> got;
+  for (auto& m : recs("moji")) {
+    std::string t = tr::str(m, "text");
+    if (tr::num(m, "by") == 5 && t.size() == 4 && t[0] == 'H' && tr::num(m, "x") > 1)
+      got.emplace_back(std::stoi(t.substr(1)), static_cast<int>(tr::num(m, "x")));
+  }
+  EXPECT_EQ(got, c.expect);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Reports, Rv6240ColHeads,
+    ::testing::Values(ColHeadCase{1, 11, 1, 0, {{102, 42}, {103, 61}, {104, 80}, {105, 99}}},
+                      ColHeadCase{2, 11, 1, 1, {{102, 42}, {103, 61}, {104, 80}, {105, 99}}},
+                      ColHeadCase{2, 11, 1, 0, {{103, 61}, {106, 42}, {107, 80}, {105, 99}}},
+                      ColHeadCase{5, 11, 1, 0, {{102, 64}, {103, 84}}},
+                      ColHeadCase{4, 12, 1, 1, {{102, 42}, {103, 64}, {104, 86}}},
+                      ColHeadCase{4, 12, 2, 1, {{105, 42}, {106, 64}, {107, 86}}}));
 
 }  // namespace

@@ -9,7 +9,6 @@
 
 #include "list_records.h"
 #include "master_records.h"
-#include "prt_param.h"
 #include "sitei.h"
 #include "stmt_records.h"
 

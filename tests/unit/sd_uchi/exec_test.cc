@@ -85,8 +85,8 @@ TEST_F(Exec, SummaryRunsModeOneForTheOfficeThenTheOtherCompanies) {
   g_sel_flg[5] = 1;
   ASSERT_EQ(sou(sou_mask()), 0);
   const std::string tail = "|1|0|1|12|1|10|0|0|1|0|0|0|1|0|2|11|1|2|2";
-  const std::vector<std::string> want = {"dcm@fx|ofc01@fx" + tail, "dcm@fx|ka01@fx" + tail, "dcm@fx|ka02@fx" + tail,
-                                         "dcm@fx|ka03@fx" + tail};
+  const std::vector<std::string> want = {"dcm@fx|ofc01@fx" + tail, "dcm@fx|ka01@fx" + tail,
+                                         "dcm@fx|ka02@fx" + tail, "dcm@fx|ka03@fx" + tail};
   EXPECT_EQ(runs(), want);
 }
 
@@ -103,13 +103,13 @@ TEST_F(Exec, BreakdownRunsModeThree) {
   g_syskind = 12;
   g_kkijyun = 2;
   g_sel_flg[8] = 1;
-  ASSERT_EQ(get_uchi_data("dcm@fx", corp.ofc().c_str(), corp.units.data(), static_cast<int>(corp.units.size()),
-                          corp.hj.data(), static_cast<int>(corp.hj.size()), 1, 0, g_type, g_ptrno, kskm_tsk, &rows,
-                          &cnt),
+  ASSERT_EQ(get_uchi_data("dcm@fx", corp.ofc().c_str(), corp.units.data(),
+                          static_cast<int>(corp.units.size()), corp.hj.data(),
+                          static_cast<int>(corp.hj.size()), 1, 0, g_type, g_ptrno, kskm_tsk, &rows, &cnt),
             0);
   const std::string tail = "|3|0|1|12|1|10|0|0|0|0|0|0|1|0|2|12|1|2|2";
-  const std::vector<std::string> want = {"dcm@fx|ofc01@fx" + tail, "dcm@fx|ka01@fx" + tail, "dcm@fx|ka02@fx" + tail,
-                                         "dcm@fx|ka03@fx" + tail};
+  const std::vector<std::string> want = {"dcm@fx|ofc01@fx" + tail, "dcm@fx|ka01@fx" + tail,
+                                         "dcm@fx|ka02@fx" + tail, "dcm@fx|ka03@fx" + tail};
   EXPECT_EQ(runs(), want);
 
   // neither breakdown row selected: the callback runs nothing

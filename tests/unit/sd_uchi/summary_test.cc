@@ -28,7 +28,8 @@ std::string account_and_balance(double amount, bool with_account) {
   if (with_account)
     s += "insert into dbr_kskamoku (qk_type, qk_ptrcode, qk_chohyo, qk_jun, qk_kscode, qk_rison, qk_name, "
          "qk_seisitu) values ('0', '1', 41, 1, 'Z1', '0', 'Z1', 21);\n"
-         "insert into dbr_ksshuyak (qs_type, qs_ptrcode, qs_chohyo, qs_kscode, qs_kamoku, qs_mcode) values ('0', "
+         "insert into dbr_ksshuyak (qs_type, qs_ptrcode, qs_chohyo, qs_kscode, qs_kamoku, qs_mcode) values "
+         "('0', "
          "'1', 41, 'Z1', 'a', '111');\n"
          "insert into dbr_kamoku (km_kamoku, km_mcode, km_scode, km_name, km_siyo, km_karikasi) values ('a', "
          "'111', NULL, 'cash', '0', '1');\n"
@@ -58,10 +59,10 @@ class Sou : public ::testing::Test {
                                           line(1, 1, "A1", 10, 0) + line(21, 2, "S2", 0, 0) +
                                           account_and_balance(100, true)))
         << corp.fx.error();
-    ASSERT_TRUE(corp.fx.exec("ka01", line(21, 1, "S1", 10, 0) + line(31, 1, "T1", 5, 0) + line(21, 3, "X1", 7, 7) +
-                                         account_and_balance(10, false)));
-    ASSERT_TRUE(corp.fx.exec("ka02", line(21, 1, "S1", 20, -40) + line(1, 1, "A1", 1, 1) +
-                                         account_and_balance(20, false)));
+    ASSERT_TRUE(corp.fx.exec("ka01", line(21, 1, "S1", 10, 0) + line(31, 1, "T1", 5, 0) +
+                                         line(21, 3, "X1", 7, 7) + account_and_balance(10, false)));
+    ASSERT_TRUE(corp.fx.exec(
+        "ka02", line(21, 1, "S1", 20, -40) + line(1, 1, "A1", 1, 1) + account_and_balance(20, false)));
     ASSERT_TRUE(corp.fx.exec("ka03", line(21, 1, "S1", 5000, 0) + account_and_balance(1000, false)));
     ASSERT_EQ(RdbConnect(corp.ofc().c_str()), 0);
     args.units = corp.units.data();
@@ -98,7 +99,8 @@ class Sou : public ::testing::Test {
 
   // The office's note lists (one main account).
   void build_notes() {
-    tekiyo_tenkai("dcm@fx", corp.ofc().c_str(), 0, 1, 5070, nullptr, 0);
+    DAT_SHUZAI* list = nullptr;
+    Dba_shuzai_tenkai(corp.ofc().c_str(), "0", "1", &list);
     ASSERT_EQ(get_shuzai_cnt(), 1);
     clear_trace();
   }
@@ -139,8 +141,8 @@ TEST_F(Sou, CellsPerUnitOverEveryCompany) {
   // a footnote part is expanded for the office only
   expect_cells(row_of(rows, cnt, 31, "T1"), {{1, 1}, {1, 1}, {0, 1}, {0, 0}}, "T1");
   expect_cells(row_of(rows, cnt, 1, "A1"), {{10, 1}, {10, 1}, {1, 1}, {1, 1}}, "A1");
-  // no company contributed: every flag 0
-  expect_cells(row_of(rows, cnt, 21, "S2"), {{0, 0}, {0, 0}, {0, 0}, {0, 0}}, "S2");
+  // zero amounts still count as a contribution; the last flag follows the sum
+  expect_cells(row_of(rows, cnt, 21, "S2"), {{0, 1}, {0, 1}, {0, 1}, {0, 0}}, "S2");
   EXPECT_EQ(log(), "");
 }
 
@@ -149,8 +151,9 @@ TEST_F(Sou, ConnectionSequenceAndCallbacks) {
   const std::vector<std::string> want = {
       "cb:ofc01:1", "set3:ofc01", "expand:0:1:0x703:1",  //
       "commit", "release", "connect:ofc01", "set4:ofc01", "set2:ofc01", "set3:ofc01", "expand:0:1:0x703:0",
-      "commit", "release", "connect:ka01", "set4:ka01", "set2:ka01", "cb:ka01:1", "set3:ka01", "expand:0:1:0x301:0",
-      "commit", "release", "connect:ka02", "set4:ka02", "set2:ka02", "cb:ka02:1", "set3:ka02", "expand:0:1:0x301:0",
+      "commit", "release", "connect:ka01", "set4:ka01", "set2:ka01", "cb:ka01:1", "set3:ka01",
+      "expand:0:1:0x301:0", "commit", "release", "connect:ka02", "set4:ka02", "set2:ka02", "cb:ka02:1",
+      "set3:ka02", "expand:0:1:0x301:0",
       // unit 40 is not listed: the statement program runs, nothing is read
       "commit", "release", "connect:ka03", "set4:ka03", "set2:ka03", "cb:ka03:1", "set3:ka03",  //
       "commit", "release", "connect:ofc01", "set1:ofc01", "set4:ofc01"};
@@ -166,12 +169,12 @@ TEST_F(Sou, OnlyTheInventorySelected) {
   EXPECT_EQ(cnt, 0);
   EXPECT_EQ(ss_bs_cnt, 4);
   const std::vector<std::string> want = {
-      "cb:ofc01:1",                                                                //
-      "set3:ofc01",                                                                //
-      "commit",     "release", "connect:ofc01", "set4:ofc01", "zandaka:ofc01",    //
-      "commit",     "release", "connect:ka01",  "set4:ka01",  "zandaka:ka01",     //
-      "commit",     "release", "connect:ka02",  "set4:ka02",  "zandaka:ka02",     //
-      "commit",     "release", "connect:ka03",  "set4:ka03",                      //
+      "cb:ofc01:1",                                                             //
+      "set3:ofc01",                                                             //
+      "commit",     "release", "connect:ofc01", "set4:ofc01", "zandaka:ofc01",  //
+      "commit",     "release", "connect:ka01",  "set4:ka01",  "zandaka:ka01",   //
+      "commit",     "release", "connect:ka02",  "set4:ka02",  "zandaka:ka02",   //
+      "commit",     "release", "connect:ka03",  "set4:ka03",                    //
       "commit",     "release", "connect:ofc01", "set1:ofc01", "set4:ofc01"};
   EXPECT_EQ(trace(), want);
   // the balances of the companies of listed units only
@@ -269,7 +272,8 @@ TEST_F(Sou, BalancesOnlyStep) {
                                    "set4:" + s, "zandaka:" + s})
         want.push_back(t);
     }
-    for (const char* t : {"commit", "release", "connect:ofc01", "set1:ofc01", "set4:ofc01"}) want.push_back(t);
+    for (const char* t : {"commit", "release", "connect:ofc01", "set1:ofc01", "set4:ofc01"})
+      want.push_back(t);
     EXPECT_EQ(trace(), want) << c.module;
   }
   // the child's own module id on its failure lines

@@ -34,7 +34,7 @@ int __real__Z10RdbConnectPKc(const char* name);
 int __real__Z10RdbReleasev();
 int __real__Z13RsbCommitWorkv();
 int __real__Z12RsbKsTenkai2PP12DBR_KSKAMOKUPiPKcS4_ii(DBR_KSKAMOKU** rows, int* count, const char* type,
-                                                     const char* pattern, int mask, int flag);
+                                                      const char* pattern, int mask, int flag);
 void __real__Z13set_use_tableiPKcS0_(int set, const char* a, const char* b);
 void __real__Z11set_zandakaPKc(const char* name);
 int __real__Z14RdbGetBumonMapiiPiPP13DAT_BUMON_MAPS_PP9DAT_BUMON(int mode, int hoid, int* map_cnt,
@@ -57,7 +57,7 @@ int __wrap__Z13RsbCommitWorkv() {
 }
 
 int __wrap__Z12RsbKsTenkai2PP12DBR_KSKAMOKUPiPKcS4_ii(DBR_KSKAMOKU** rows, int* count, const char* type,
-                                                     const char* pattern, int mask, int flag) {
+                                                      const char* pattern, int mask, int flag) {
   char buf[64];
   std::snprintf(buf, sizeof buf, "expand:%s:%s:0x%x:%d", type, pattern, static_cast<unsigned>(mask), flag);
   trace().push_back(buf);
@@ -79,6 +79,7 @@ int __wrap__Z14RdbGetBumonMapiiPiPP13DAT_BUMON_MAPS_PP9DAT_BUMON(int mode, int h
                                                                  DAT_BUMON_MAP** map, int* bumon_cnt,
                                                                  DAT_BUMON** bumon) {
   trace().push_back("bumonmap:" + std::to_string(mode) + ":" + std::to_string(hoid));
-  return __real__Z14RdbGetBumonMapiiPiPP13DAT_BUMON_MAPS_PP9DAT_BUMON(mode, hoid, map_cnt, map, bumon_cnt, bumon);
+  return __real__Z14RdbGetBumonMapiiPiPP13DAT_BUMON_MAPS_PP9DAT_BUMON(mode, hoid, map_cnt, map, bumon_cnt,
+                                                                      bumon);
 }
 }

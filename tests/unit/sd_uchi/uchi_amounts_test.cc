@@ -70,8 +70,8 @@ class Uchi : public ::testing::Test {
 
   int run(int ofc_flg, int bumon_flg) {
     return get_uchi_data("dcm@fx", corp.ofc().c_str(), corp.units.data(), static_cast<int>(corp.units.size()),
-                         corp.hj.data(), static_cast<int>(corp.hj.size()), ofc_flg, bumon_flg, 0, 1, record, &rows,
-                         &cnt);
+                         corp.hj.data(), static_cast<int>(corp.hj.size()), ofc_flg, bumon_flg, 0, 1, record,
+                         &rows, &cnt);
   }
 
   std::string log() {
@@ -197,12 +197,12 @@ TEST_F(Uchi, NotesOnlyReadsTheBalancesOfListedCompanies) {
   ASSERT_EQ(run(0, 0), 0);
   EXPECT_EQ(cnt, 0);  // the rows of an expansion by mask 0
   const std::vector<std::string> want = {
-      "cb:ofc01:3",   "set3:ofc01",    "expand:0:1:0x0:1",                                              //
-      "commit",       "release",       "connect:ofc01",    "set4:ofc01", "zandaka:ofc01",               //
-      "commit",       "release",       "connect:ka01",     "set4:ka01",  "zandaka:ka01",                //
-      "commit",       "release",       "connect:ka02",     "set4:ka02",  "zandaka:ka02",                //
-      "commit",       "release",       "connect:ka03",     "set4:ka03",                                 //
-      "commit",       "release",       "connect:ofc01",    "set1:ofc01", "set4:ofc01"};
+      "cb:ofc01:3", "set3:ofc01", "expand:0:1:0x0:1",                                 //
+      "commit",     "release",    "connect:ofc01",    "set4:ofc01", "zandaka:ofc01",  //
+      "commit",     "release",    "connect:ka01",     "set4:ka01",  "zandaka:ka01",   //
+      "commit",     "release",    "connect:ka02",     "set4:ka02",  "zandaka:ka02",   //
+      "commit",     "release",    "connect:ka03",     "set4:ka03",                    //
+      "commit",     "release",    "connect:ofc01",    "set1:ofc01", "set4:ofc01"};
   EXPECT_EQ(trace(), want);
   g_tekiyo_flg = 0;
 }
@@ -278,7 +278,7 @@ TEST(FindRow, MatchesPartOrderCodeAndVariant) {
     char rison;
     int want;  // row index, -1 none
   };
-  const Case cases[] = {{1, 1, "A1", '0', 0}, {1, 1, "A1", '1', 1}, {1, 2, "A1", '0', 2},
+  const Case cases[] = {{1, 1, "A1", '0', 0},  {1, 1, "A1", '1', 1},  {1, 2, "A1", '0', 2},
                         {2, 1, "A1", '0', -1}, {1, 1, "A2", '0', -1}, {1, 3, "A1", '0', -1}};
   for (const Case& c : cases) {
     DBR_KSKAMOKU l{};

@@ -168,7 +168,8 @@ TEST_F(Cols, FailedAllocationLeavesTheListEmpty) {
     EXPECT_EQ(count_log(log, "get_uchi_data"), 1) << log;
     uchi_ofc_tenkai();
     if (failing == "realloc(1)") {
-      EXPECT_EQ(shape(g_uchi_ofc, g_uchi_ofc_cnt), "3:1 3:2 4:-1 5:-1");  // the office list needs no department
+      EXPECT_EQ(shape(g_uchi_ofc, g_uchi_ofc_cnt),
+                "3:1 3:2 4:-1 5:-1");  // the office list needs no department
     } else {
       EXPECT_EQ(g_uchi_ofc_cnt, 0) << label;
     }

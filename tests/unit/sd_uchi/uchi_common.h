@@ -32,13 +32,13 @@ inline std::string line(int part, int jun, const std::string& code, double k1, d
                         const std::string& out = "1", const std::string& mout = "1") {
   return "insert into dbr_kskamoku (qk_type, qk_ptrcode, qk_chohyo, qk_jun, qk_kscode, qk_rison, qk_name, "
          "qk_out, qk_mout, qk_kingaku1, qk_kingaku2) values ('0', '1', " +
-         std::to_string(part) + ", " + std::to_string(jun) + ", '" + code + "', '0', '" + code + "', '" + out +
-         "', '" + mout + "', " + std::to_string(k1) + ", " + std::to_string(k2) + ");\n";
+         std::to_string(part) + ", " + std::to_string(jun) + ", '" + code + "', '0', '" + code + "', '" +
+         out + "', '" + mout + "', " + std::to_string(k1) + ", " + std::to_string(k2) + ");\n";
 }
 
 inline std::string kamoji(int part, const std::string& code, const std::string& bmcode, double amount) {
-  return "insert into dbr_kskamoji (ql_chohyo, ql_kscode, ql_bmcode, ql_kingaku) values (" + std::to_string(part) +
-         ", '" + code + "', '" + bmcode + "', " + std::to_string(amount) + ");\n";
+  return "insert into dbr_kskamoji (ql_chohyo, ql_kscode, ql_bmcode, ql_kingaku) values (" +
+         std::to_string(part) + ", '" + code + "', '" + bmcode + "', " + std::to_string(amount) + ");\n";
 }
 
 constexpr int kHoid = 7;

@@ -1,0 +1,192 @@
+// The demo corporation's figures agree with each other, and db/build_db.sh
+// builds it.
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "fixture.h"
+
+namespace {
+
+using novik::fixture::Corp;
+using novik::fixture::Options;
+
+Options demo() {
+  Options o;
+  o.demo_data = true;
+  return o;
+}
+
+// Rows of a query on one database file, each row's columns joined by '|'.
+std::vector<std::string> rows(const std::string& file, const std::string& sql) {
+  std::vector<std::string> out;
+  sqlite3* db = nullptr;
+  if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+    ADD_FAILURE() << "cannot open " << file;
+    sqlite3_close(db);
+    return out;
+  }
+  sqlite3_stmt* st = nullptr;
+  if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) != SQLITE_OK) {
+    ADD_FAILURE() << sqlite3_errmsg(db) << "\n" << sql;
+  } else {
+    while (sqlite3_step(st) == SQLITE_ROW) {
+      std::string r;
+      for (int c = 0; c < sqlite3_column_count(st); ++c) {
+        const unsigned char* t = sqlite3_column_text(st, c);
+        r += (c ? "|" : "") + std::string(t ? reinterpret_cast<const char*>(t) : "NULL");
+      }
+      out.push_back(r);
+    }
+  }
+  sqlite3_finalize(st);
+  sqlite3_close(db);
+  return out;
+}
+
+class DemoData : public ::testing::Test {
+ protected:
+  DemoData() : fx(demo()) {}
+  void SetUp() override { ASSERT_TRUE(fx.ok()) << fx.error(); }
+  std::string amount(const std::string& owner, int part, const char* code, const char* col = "qk_kingaku1") {
+    return fx.query(owner, "select cast(" + std::string(col) +
+                               " as integer) from dbr_kskamoku where qk_chohyo = " + std::to_string(part) +
+                               " and qk_kscode = '" + code + "' and qk_rison <> '2'");
+  }
+  Corp fx;
+};
+
+const char* kOffices[] = {"ofc01", "ka01", "ka02"};
+
+TEST_F(DemoData, EveryStatementHasLines) {
+  for (const char* o : kOffices) {
+    for (int part : {21, 22, 23, 24, 1, 2, 12, 31, 32, 33, 34, 41, 42, 51, 61, 62})
+      EXPECT_NE(
+          fx.query(
+              o,
+              "select count(*) from dbr_kskamoku where qk_type = '0' and qk_ptrcode = '1' and qk_chohyo = " +
+                  std::to_string(part)),
+          "0")
+          << o << " part " << part;
+  }
+}
+
+TEST_F(DemoData, TotalsAreTheSumsOfTheirLines) {
+  // A subtotal closes the group of the lines that carry its code as their
+  // keep-together key.
+  for (const char* o : kOffices) {
+    for (const char* col : {"qk_kingaku1", "qk_kingaku2", "qk_zogen"}) {
+      std::string c = col;
+      auto bad = rows(fx.db_path(o),
+                      "select t.qk_chohyo, t.qk_kscode, t." + c + ", sum(d." + c +
+                          ") from dbr_kskamoku t join dbr_kskamoku d on d.qk_chohyo = t.qk_chohyo and "
+                          "d.qk_kaipage = t.qk_kscode and d.qk_seisitu = 21 "
+                          "where t.qk_seisitu = 31 and t.qk_kaipage = t.qk_kscode "
+                          "group by t.qk_chohyo, t.qk_kscode having abs(t." +
+                          c + " - sum(d." + c + ")) > 0.001");
+      EXPECT_TRUE(bad.empty()) << o << " " << col << ": " << (bad.empty() ? "" : bad.front());
+    }
+    EXPECT_NE(
+        fx.query(o, "select count(*) from dbr_kskamoku where qk_seisitu = 31 and qk_kaipage = qk_kscode"),
+        "0")
+        << "some subtotals were checked";
+  }
+}
+
+TEST_F(DemoData, StatementsAgreeWithEachOther) {
+  for (const char* o : kOffices) {
+    SCOPED_TRACE(o);
+    for (const char* col : {"qk_kingaku1", "qk_kingaku2"}) {
+      // The balance sheet balances, this year and last.
+      EXPECT_EQ(amount(o, 1, "B1900", col), amount(o, 2, "B9900", col)) << col;
+      // Both forms of the changes in net assets end at the net assets of the balance sheet.
+      EXPECT_EQ(amount(o, 24, "F9900", col), amount(o, 2, "B3900", col)) << col;
+      EXPECT_EQ(amount(o, 23, "S9300", col), amount(o, 2, "B3900", col)) << col;
+    }
+    // The carried-forward balance is current assets less current liabilities.
+    long long carried = std::atoll(amount(o, 22, "I9300", "qk_kingaku2").c_str());
+    long long working = std::atoll(amount(o, 1, "B1190").c_str()) - std::atoll(amount(o, 2, "B2190").c_str());
+    EXPECT_EQ(carried, working);
+    // The inventory repeats the balance sheet.
+    EXPECT_EQ(amount(o, 41, "M1900"), amount(o, 1, "B1900"));
+    EXPECT_EQ(amount(o, 42, "M2990"), amount(o, 2, "B3900"));
+    // The budget of the income statement is the budget statement's.
+    EXPECT_EQ(amount(o, 22, "I9300"), amount(o, 21, "I9300"));
+  }
+}
+
+TEST_F(DemoData, TheOfficeHoldsTheSumsOfTheCompanies) {
+  auto office =
+      rows(fx.db_path("ofc01"),
+           "select qk_chohyo, qk_jun, qk_rison, qk_kscode, qk_name, qk_kingaku1, qk_kingaku2, qk_zogen "
+           "from dbr_kskamoku order by 1, 2, 3");
+  ASSERT_FALSE(office.empty());
+  std::string sql = "attach '" + fx.db_path("ka01") + "' as a; attach '" + fx.db_path("ka02") + "' as b;";
+  ASSERT_TRUE(
+      fx.exec("ofc01", sql + "create table sums as select x.qk_chohyo, x.qk_jun, x.qk_rison, x.qk_kscode, "
+                             "x.qk_name, x.qk_kingaku1 + y.qk_kingaku1, x.qk_kingaku2 + y.qk_kingaku2, "
+                             "x.qk_zogen + y.qk_zogen from a.dbr_kskamoku x join b.dbr_kskamoku y using "
+                             "(qk_type, qk_ptrcode, qk_chohyo, qk_jun, qk_rison) order by 1, 2, 3;"))
+      << fx.error();
+  EXPECT_EQ(rows(fx.db_path("ofc01"), "select * from sums order by 1, 2, 3"), office);
+}
+
+TEST_F(DemoData, AccountsAndDepartmentsLineUp) {
+  for (const char* o : kOffices) {
+    SCOPED_TRACE(o);
+    // Every summed account exists as a main account with an order, under an inventory line.
+    EXPECT_EQ(
+        fx.query(o,
+                 "select count(*) from dbr_ksshuyak s left join dbr_kamoku k on k.km_mcode = s.qs_mcode and "
+                 "k.km_scode is null left join dbr_jnshohyo j on j.js_mcode = s.qs_mcode left join "
+                 "dbr_kskamoku l on l.qk_chohyo = s.qs_chohyo and l.qk_kscode = s.qs_kscode "
+                 "where k.km_mcode is null or j.js_mcode is null or l.qk_kscode is null"),
+        "0");
+    EXPECT_NE(fx.query(o, "select count(*) from dbr_kamoku where km_scode is not null"), "0");
+  }
+  for (const char* o : {"ka01", "ka02"}) {
+    SCOPED_TRACE(o);
+    EXPECT_EQ(
+        fx.query(
+            o,
+            "select count(*) from (select l.qk_kscode from dbr_kskamoku l join dbr_kskamoji d on "
+            "d.ql_chohyo = l.qk_chohyo and d.ql_kscode = l.qk_kscode where l.qk_rison <> '2' "
+            "group by l.qk_chohyo, l.qk_kscode having abs(max(l.qk_kingaku1) - sum(d.ql_kingaku)) > 0.001)"),
+        "0");
+    EXPECT_NE(fx.query(o, "select count(*) from dbr_kskamoji"), "0");
+  }
+  // The companies of corporation 1 and their databases.
+  EXPECT_EQ(
+      rows(
+          fx.db_path("dcm"),
+          "select hj_kaid, hj_shuyaku, ss_out, ka_dbname from dbc_hjkanri, dbc_sokatu, dbc_ckaisha, "
+          "dbc_kaikanri "
+          "where ss_shuyaku = hj_shuyaku and ss_hoid = hj_hoid and ck_kaid = hj_kaid and ka_id = hj_kaid and "
+          "hj_hoid = 1 order by ss_out, ck_kaishacd, ck_kaishanm"),
+      (std::vector<std::string>{"1|1|1|ka01", "2|2|2|ka02"}));
+}
+
+TEST(BuildDb, BuildsEveryOwnerAndRebuildsFromScratch) {
+  Corp fx;  // only for its temp directory
+  ASSERT_TRUE(fx.ok());
+  std::string out = fx.dir() + "/demo-db";
+  std::string cmd = "sh " + novik::fixture::source_dir() + "/db/build_db.sh '" + out + "' >/dev/null 2>&1";
+  ASSERT_EQ(std::system(cmd.c_str()), 0) << "sqlite3 command missing?";
+  for (const char* o : {"acm", "dcm", "ofc01", "ka01", "ka02"})
+    EXPECT_TRUE(std::filesystem::exists(out + "/" + o + ".db")) << o;
+  std::string before = rows(out + "/ofc01.db", "select count(*) from dbr_kskamoku").front();
+  EXPECT_NE(before, "0");
+  ASSERT_EQ(std::system(cmd.c_str()), 0);
+  EXPECT_EQ(rows(out + "/ofc01.db", "select count(*) from dbr_kskamoku").front(), before)
+      << "not loaded twice";
+  EXPECT_NE(std::system(("sh " + novik::fixture::source_dir() + "/db/build_db.sh >/dev/null 2>&1").c_str()),
+            0)
+      << "no OUTDIR is an error";
+}
+
+}  // namespace
