@@ -4,7 +4,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include "children.h"
 #include "novikprt.h"
+#include "noviksys.h"
 #include "novrdb.h"
 #include "novrps.h"
 #include "novrsb.h"
@@ -219,6 +221,19 @@ void final_shori(int /*rc*/) {
   if (r != 0) RcmPutLog(MODULE, "final_shori", "RsbCommitWork", r);
   r = RdbRelease();
   if (r != 0) RcmPutLog(MODULE, "final_shori", "RdbRelease", r);
+}
+
+void finish_run(void* hinst, char** cmd, int rc) {
+  if (rc == 0) rc = main_shori(hinst, cmd[1], cmd[3], cmd[6]);
+
+  // A fixed-form statement that refused its lines ends the run at once.
+  if (g_form_mode == 1 && rc == 1) LsExitProcess(0);
+
+  final_shori(rc);
+  if (start_children(cmd) == 419) LsExitProcess(419);
+  prt_end(rc);
+  if (wait_children() == 419) LsExitProcess(419);
+  LsExitProcess(0);
 }
 
 void reset_loop() {

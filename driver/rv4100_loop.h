@@ -48,5 +48,10 @@ void prt_end(int rc);
 // releases it.
 void final_shori(int rc);
 
+// Everything after the set-up, whose result is rc: the report loop (when rc
+// is 0), the clean-up, the child programs, the end of the own print job and
+// the wait for the children. Ends the process with its exit code.
+[[noreturn]] void finish_run(void* hinst, char** cmd, int rc);
+
 // Start values of this module's state (tests).
 void reset_loop();

@@ -6,7 +6,6 @@
 // company number.
 #include <cstdio>
 
-#include "children.h"
 #include "noviksys.h"
 #include "novrps.h"
 #include "novrsb.h"
@@ -32,14 +31,5 @@ int main(int argc, char** argv) {
 
   RsbInit(cmd[5]);
   int rc = initial_shori(hinst, cmd[0], cmd[1], cmd[3], cmd[5], cmd[6]);
-  if (rc == 0) rc = main_shori(hinst, cmd[1], cmd[3], cmd[6]);
-
-  // A fixed-form statement that refused its lines ends the run at once.
-  if (g_form_mode == 1 && rc == 1) LsExitProcess(0);
-
-  final_shori(rc);
-  if (start_children(cmd) == 419) LsExitProcess(419);
-  prt_end(rc);
-  if (wait_children() == 419) LsExitProcess(419);
-  LsExitProcess(0);
+  finish_run(hinst, cmd, rc);
 }

@@ -324,7 +324,8 @@ void open_trace(State& s) {
 
 // ---------------------------------------------------------------- document
 
-cairo_status_t pdf_write(void* closure, const unsigned char* data, unsigned int len) {
+// Write callback of the PDF and PNG streams.
+cairo_status_t stream_write(void* closure, const unsigned char* data, unsigned int len) {
   Doc* d = static_cast<Doc*>(closure);
   while (len > 0) {
     ssize_t w = g_write(d->fd, data, len);
@@ -377,7 +378,7 @@ bool ensure_pdf(State& s, const Sheet& first) {
     log("PrtNewPage", "cannot create pdf: " + d.part, d.err);
     return false;
   }
-  d.pdf = cairo_pdf_surface_create_for_stream(pdf_write, &d, first.width / 10.0, first.height / 10.0);
+  d.pdf = cairo_pdf_surface_create_for_stream(stream_write, &d, first.width / 10.0, first.height / 10.0);
   if (cairo_surface_status(d.pdf) != CAIRO_STATUS_SUCCESS) {
     d.failed = true;
     log("PrtNewPage", "cannot start pdf: " + d.part, 0);
@@ -416,12 +417,27 @@ void write_png(State& s, const Sheet& sh, double scale, int page, const char* fn
   paint_sheet(cr, sh);
   cairo_destroy(cr);
   std::string p = png_path(s, page);
-  cairo_status_t rc = cairo_surface_write_to_png(img, p.c_str());
+  // Created new and private like the PDF: never through a file or link that
+  // is already there.
+  Doc out;
+  out.fd = ::open(p.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  cairo_status_t rc = CAIRO_STATUS_WRITE_ERROR;
+  if (out.fd < 0) {
+    out.err = errno;
+  } else {
+    rc = cairo_surface_write_to_png_stream(img, stream_write, &out);
+    if (close(out.fd) != 0 && rc == CAIRO_STATUS_SUCCESS) {
+      rc = CAIRO_STATUS_WRITE_ERROR;
+      out.err = errno;
+    }
+    if (rc != CAIRO_STATUS_SUCCESS) unlink(p.c_str());
+  }
+  out.fd = -1;
   cairo_surface_destroy(img);
   if (rc == CAIRO_STATUS_SUCCESS)
     log(fn, "png: " + p, 0);
   else
-    log(fn, "png write failed: " + p, static_cast<int>(rc));
+    log(fn, "png write failed: " + p, out.err ? out.err : static_cast<int>(rc));
 }
 
 // Puts the open sheet on a page of every output and starts an empty one.

@@ -462,7 +462,7 @@ TEST_F(Prt, PngPagesOnlyWhenAskedAt150DpiByDefault) {
   struct Case {
     const char* conf;
     int width;  // of page 1 in pixels, 0 when no PNG is written
-  } cases[] = {{"", 0}, {"png = no", 0}, {"png = yes", 1241}, {"png = yes\npng_dpi = 300", 2481}};
+  } cases[] = {{"", 0}, {"png = no", 0}, {"png = yes", 1241}, {"png = yes\npng_dpi = 100", 827}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.conf);
     configure(c.conf);
@@ -546,16 +546,22 @@ ssize_t failing_write(int, const void*, size_t) {
 }
 
 TEST_F(Prt, AFailedWriteIsLoggedAndLeavesNoFile) {
-  PrtInit();
-  open();
-  Moji m(2, 1, "x");
-  put(m);
-  novik::prt::set_write_fn(failing_write);
-  PrtNewPage();
-  PrtEnd();
-  novik::prt::set_write_fn(nullptr);
-  EXPECT_NE(log_text().find("pdf write failed"), std::string::npos) << log_text();
-  EXPECT_TRUE(fs::is_empty(out));
+  for (const char* conf : {"", "png = yes"}) {
+    SCOPED_TRACE(conf);
+    configure(conf);
+    PrtInit();
+    open();
+    Moji m(2, 1, "x");
+    put(m);
+    novik::prt::set_write_fn(failing_write);
+    PrtNewPage();
+    PrtEnd();
+    novik::prt::set_write_fn(nullptr);
+    std::string log = log_text();
+    EXPECT_NE(log.find("pdf write failed"), std::string::npos) << log;
+    EXPECT_EQ(log.find("png write failed") != std::string::npos, *conf != '\0') << log;
+    EXPECT_TRUE(fs::is_empty(out));
+  }
 }
 
 TEST_F(Prt, AnOutputPathThatIsNoDirectoryIsLogged) {

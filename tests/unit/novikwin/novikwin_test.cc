@@ -1,7 +1,9 @@
 #include "novikwin.h"
 
 #include <gtest/gtest.h>
+#include <pty.h>
 #include <stdlib.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -93,6 +95,22 @@ TEST_F(WinMsgBoxTest, NoAnswersAndNoTerminalGoesOn) {
   configure("");
   ASSERT_NE(std::freopen("/dev/null", "r", stdin), nullptr);
   EXPECT_EQ(WinMsgBox(nullptr, "a", "c", 0x131), 1);
+}
+
+// With no answers configured and a terminal on stdin, the user answers.
+TEST_F(WinMsgBoxTest, TerminalAnswersWhenNothingIsConfigured) {
+  configure("");
+  int master = -1;
+  pid_t pid = forkpty(&master, nullptr, nullptr, nullptr);
+  if (pid < 0) GTEST_SKIP() << "no pseudo-terminal here";
+  if (pid == 0) _exit(WinMsgBox(nullptr, "text", "caption", 0x131));
+  const char answer[] = "2\n";
+  ASSERT_EQ(write(master, answer, 2), 2);
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  close(master);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 2);
 }
 
 TEST_F(WinMsgBoxTest, EveryBoxIsLogged) {

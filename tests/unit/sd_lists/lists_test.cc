@@ -1,5 +1,6 @@
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "lists_common.h"
 #include "novik_conn.h"
@@ -32,14 +33,16 @@ TEST_F(Lists, StatementLinesKeepTheirOwnNotes) {
   ASSERT_TRUE(fx.exec("ofc01",
                       line(41, 1, "A1", 21, "現金預金") + line(41, 2, "A2", 21, "普通預金") +
                           line(41, 3, "A3", 1, "") + line(42, 1, "B1", 21, "未払金") + line(12, 1, "X1", 21, "他") +
-                          note(41, "0", "A2", "", "2", "運転資金として") +
+                          line(42, 2, "B2", 21, "預り金") + note(42, "2", "B2", "001", "4", "補助の注記") +
+                          note(42, "2", "B2", "002", "4", "補助の注記") +
+                          note(41, "0", "A2", "", "2", "運転資金として", "第二の摘要") +
                           note(41, "1", "A2", "", "4", "勘定科目の注記") +
                           note(41, "0", "A3", "", "4", "罫線だけの行") +
                           note(42, "1", "B1", "", "3", "科目の注記だけ")));
   ASSERT_EQ(RdbConnect(Corp::name("ofc01").c_str()), 0);
   DAT_KSZTEKI* list = nullptr;
   int n = Dba_kszteki_tenkai("ofc01@fx", "0", "1", &list);
-  ASSERT_EQ(n, 4);
+  ASSERT_EQ(n, 5);
   ASSERT_NE(list, nullptr);
   // no note: empty note fields
   EXPECT_STREQ(list[0].qk_kscode, "A1");
@@ -50,6 +53,7 @@ TEST_F(Lists, StatementLinesKeepTheirOwnNotes) {
   EXPECT_STREQ(list[1].qz_outflg, "2");
   EXPECT_EQ(std::string(list[1].qz_tekiyo), sj("運転資金として"));
   EXPECT_EQ(std::string(list[1].qk_name), sj("普通預金"));
+  EXPECT_STREQ(list[1].qz_tekiyo2, "");  // outside second-note mode
   // a rule-only line prints no note whatever its note says
   EXPECT_STREQ(list[2].qk_kscode, "A3");
   EXPECT_STREQ(list[2].qz_outflg, "1");
@@ -60,16 +64,20 @@ TEST_F(Lists, StatementLinesKeepTheirOwnNotes) {
   EXPECT_EQ(list[3].qk_chohyo, 42);
   EXPECT_STREQ(list[3].qz_outflg, "");
   EXPECT_STREQ(list[3].qz_tekiyo2, "");
+  // the same for the last line, whose only notes belong to its sub-accounts
+  EXPECT_STREQ(list[4].qk_kscode, "B2");
+  EXPECT_STREQ(list[4].qz_outflg, "");
+  EXPECT_STREQ(list[4].qz_tekiyo, "");
 
   // a second build after a free reads the same lines; the free clears the count
   free_kszteki();
-  EXPECT_EQ(Dba_kszteki_tenkai("ofc01@fx", "0", "1", &list), 4);
+  EXPECT_EQ(Dba_kszteki_tenkai("ofc01@fx", "0", "1", &list), 5);
 
   // the statement kept from the first call does not outlive its connection
   free_kszteki();
   RdbRelease();
   ASSERT_EQ(RdbConnect(Corp::name("ofc01").c_str()), 0);
-  EXPECT_EQ(Dba_kszteki_tenkai("ofc01@fx", "0", "1", &list), 4);
+  EXPECT_EQ(Dba_kszteki_tenkai("ofc01@fx", "0", "1", &list), 5);
 }
 
 TEST_F(Lists, NoteCountsByKindLevelAndCheckedArguments) {
@@ -114,7 +122,7 @@ TEST_F(Lists, MainAndSubAccountsWithNotesAndBalances) {
                           account(41, "A1", "111") + account(41, "A2", "111") + account(41, "A2", "112") +
                           account(42, "B1", "211") + account(42, "B1", "299") +
                           sub_account("112", "001", "みらい銀行本店") + sub_account("112", "002", "みらい銀行駅前") +
-                          note(41, "1", "111", "", "4", "手元保管分") + note(41, "2", "112", "002", "4", "決済用") +
+                          note(41, "1", "111", "", "4", "手元保管分", "二") + note(41, "2", "112", "002", "4", "決済用", "二") +
                           note(41, "0", "A2", "", "4", "line") +
                           balance(1, "111", "", 0, 500, 100) + balance(1, "111", "", 12, 50, 0) +
                           balance(1, "111", "", 14, 7, 0) + balance(1, "211", "", 0, 20, 80) +
@@ -129,6 +137,7 @@ TEST_F(Lists, MainAndSubAccountsWithNotesAndBalances) {
   EXPECT_NE(std::string(s[0].qs_kscode), std::string(s[1].qs_kscode));
   EXPECT_STREQ(s[0].qz_outflg, "4");
   EXPECT_EQ(std::string(s[0].qz_tekiyo), sj("手元保管分"));
+  EXPECT_STREQ(s[0].qz_tekiyo2, "");  // outside second-note mode
   EXPECT_STREQ(s[2].km_mcode, "112");
   EXPECT_STREQ(s[2].qz_outflg, "3");  // no note of its own
   EXPECT_STREQ(s[2].qz_tekiflg, "0");
@@ -144,6 +153,7 @@ TEST_F(Lists, MainAndSubAccountsWithNotesAndBalances) {
   EXPECT_STREQ(h[0].qz_outflg, "0");
   EXPECT_STREQ(h[1].qz_outflg, "4");
   EXPECT_EQ(std::string(h[1].qz_tekiyo), sj("決済用"));
+  EXPECT_STREQ(h[1].qz_tekiyo2, "");
 
   set_zandaka("ofc01@fx");
   // period 12: pairs 0..12 and 14, debit side
@@ -250,6 +260,335 @@ TEST_F(Lists, FailedFetchKeepsTheRowsReadSoFar) {
   EXPECT_EQ(get_hjkanri_cnt(), 2);
   EXPECT_STREQ(get_hjkanri_ptr()[1].ka_dbname, "ka02");
   EXPECT_NE(fx.log_text().find("Hjkanri_tenkai\tSqlFetch"), std::string::npos) << fx.log_text();
+}
+
+// SQL texts as prepared, and a step that fails for one statement after a
+// number of rows.
+std::vector<std::string> g_prepared;
+int capture_prepare(sqlite3* db, const char* sql, int n, sqlite3_stmt** st, const char** tail) {
+  g_prepared.emplace_back(sql ? sql : "");
+  return sqlite3_prepare_v2(db, sql, n, st, tail);
+}
+std::string g_fail_marker;
+int g_fail_rows = 0;
+int g_marked_steps = 0;
+int fail_marked_step(sqlite3_stmt* st) {
+  const char* sql = sqlite3_sql(st);
+  if (!g_fail_marker.empty() && sql != nullptr && std::strstr(sql, g_fail_marker.c_str()) != nullptr &&
+      ++g_marked_steps > g_fail_rows)
+    return SQLITE_IOERR;
+  return sqlite3_step(st);
+}
+
+int count_prepared(const std::string& part) {
+  int n = 0;
+  for (auto& s : g_prepared) n += s.find(part) != std::string::npos;
+  return n;
+}
+
+TEST_F(Lists, NoteCountTextsAsWritten) {
+  ASSERT_EQ(RdbConnect(Corp::name("ofc01").c_str()), 0);
+  const std::string head =
+      "select count(*) from ofc01.dbr_kszteki  where qz_type = '0' and qz_ptrcode = '1' and qz_chohyo = ";
+  struct {
+    const char* kind;
+    short part;
+    int mask;
+    std::string tail;
+  } cases[] = {
+      {"", 41, 14, "41 and qz_outflg in (2, 3, 4) "},
+      {"", 42, 8, "42 and qz_outflg in (4) "},
+      {"", 41, 0, "41"},
+      {"2", 42, 0, "42 and qz_kamoku = '2'"},
+      {"1", 41, 15, "41 and qz_kamoku = '1' and qz_outflg in (1, 2, 3, 4) "},
+      {"", 41, 5, "41 and qz_outflg in (1, 3) "},
+  };
+  for (auto& c : cases) {
+    g_prepared.clear();
+    novik::conn::syscalls().prepare_v2 = capture_prepare;
+    Dba_cnt_kszteki("ofc01@fx", "0", "1", c.kind, c.part, c.mask);
+    novik::conn::reset_syscalls();
+    ASSERT_EQ(g_prepared.size(), 1u) << c.mask;
+    EXPECT_EQ(g_prepared[0], head + c.tail);
+  }
+  // type and pattern are decimal texts of ints; nothing else is written
+  for (const char* bad : {"", "-", "1a", " 1", "99999999999", "2147483648"}) {
+    g_prepared.clear();
+    novik::conn::syscalls().prepare_v2 = capture_prepare;
+    EXPECT_EQ(Dba_cnt_kszteki("ofc01@fx", bad, "1", "", 41, 0), 0) << bad;
+    EXPECT_EQ(Dba_cnt_kszteki("ofc01@fx", "0", bad, "", 41, 0), 0) << bad;
+    novik::conn::reset_syscalls();
+    EXPECT_TRUE(g_prepared.empty()) << bad;
+  }
+  g_prepared.clear();
+  novik::conn::syscalls().prepare_v2 = capture_prepare;
+  Dba_cnt_kszteki("ofc01@fx", "-2147483648", "12", "", 41, 0);
+  novik::conn::reset_syscalls();
+  ASSERT_EQ(g_prepared.size(), 1u);
+  EXPECT_NE(g_prepared[0].find("qz_type = '-2147483648' and qz_ptrcode = '12'"), std::string::npos);
+}
+
+// Which account lists tekiyo_tenkai builds, by the notes of the office and
+// of the companies and by the requesting program.
+TEST_F(Lists, TekiyoTenkaiBuildsTheListsTheNotesAskFor) {
+  const std::string accounts = main_account("112", "普通預金", 1) + account(41, "A1", "112") +
+                               sub_account("112", "001", "口座") + line(41, 1, "A1", 21, "普通預金");
+  ASSERT_TRUE(fx.exec("ofc01", accounts));
+  ASSERT_TRUE(fx.exec("ka01", accounts));
+  ASSERT_TRUE(fx.exec("dcm",
+                      "insert into dbc_sokatu (ss_hoid, ss_shuyaku, ss_out, ss_name) values (1, 10, 1, 'u');\n"
+                      "insert into dbc_hjkanri (hj_hoid, hj_kaid, hj_shuyaku) values (1, 1, 10);\n"
+                      "insert into dbc_ckaisha (ck_kaid, ck_kaishacd, ck_kaishanm) values (1, 'C1', 'n');\n"
+                      "insert into dbc_kaikanri (ka_id, ka_dbname) values (1, 'ka01');\n"));
+  ASSERT_EQ(RdbConnect(Corp::name("dcm").c_str()), 0);
+  int hoid = 1;
+  Hjkanri_tenkai(&hoid);
+  ASSERT_EQ(get_hjkanri_cnt(), 1);
+  RdbRelease();
+  ASSERT_EQ(RdbConnect(Corp::name("ofc01").c_str()), 0);
+
+  std::string ofc = Corp::name("ofc01"), ka01 = Corp::name("ka01");
+  HJ company{1, 1, 10, ka01.data()};
+  HJ no_unit{1, 1, 0, ka01.data()};
+  HJ itself{1, 1, 10, ofc.data()};
+  struct {
+    const char* what;
+    const char* ofc_level;  // level of the office's line note, "" none
+    const char* ka_level;   // level of the company's line note, "" none
+    int pgm;
+    HJ* hj;
+    int counts;             // level counts run
+    bool main_built;
+    const char* sub_owner;  // owner of the sub-account rows, "" none built
+  } cases[] = {
+      {"no notes", "", "", 5070, nullptr, 4, false, ""},
+      {"level 2: main accounts only", "2", "", 5070, nullptr, 4, true, ""},
+      {"level 4: sub-accounts too", "4", "", 5070, nullptr, 4, true, "ofc01"},
+      {"companies count for the summary programs", "", "4", 5710, &company, 6, false, "ka01"},
+      {"not for the other programs", "", "4", 5070, &company, 4, false, ""},
+      {"a company in no summary unit is skipped", "", "4", 6000, &no_unit, 4, false, ""},
+      {"the office among the companies counts once", "", "4", 5810, &itself, 4, false, ""},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string ofc_notes = "delete from dbr_kszteki;\n", ka_notes = "delete from dbr_kszteki;\n";
+    if (*c.ofc_level) ofc_notes += note(41, "0", "A1", "", c.ofc_level, "x");
+    if (*c.ka_level) ka_notes += note(41, "0", "A1", "", c.ka_level, "x");
+    ASSERT_TRUE(fx.exec("ofc01", ofc_notes));
+    ASSERT_TRUE(fx.exec("ka01", ka_notes));
+    free_shuzai();
+    free_hozai();
+    g_prepared.clear();
+    novik::conn::syscalls().prepare_v2 = capture_prepare;
+    tekiyo_tenkai("dbdcm", ofc.c_str(), 0, 1, c.pgm, c.hj, c.hj ? 1 : 0);
+    novik::conn::reset_syscalls();
+    EXPECT_EQ(count_prepared(" and qz_outflg in ("), c.counts);
+    EXPECT_EQ(get_shuzai_ptr() != nullptr, c.main_built);
+    if (*c.sub_owner) {
+      ASSERT_EQ(get_hojo_cnt(), 1);
+      EXPECT_STREQ(get_hojo_ptr()[0].ho_owner, c.sub_owner);
+    } else {
+      EXPECT_EQ(get_hojo_ptr(), nullptr);
+    }
+  }
+}
+
+TEST_F(Lists, NoSubAccountsReadsNoNotes) {
+  ASSERT_TRUE(fx.exec("ofc01", main_account("112", "普通預金", 1) + account(41, "A1", "112") +
+                                   note(41, "2", "112", "001", "4", "x")));
+  ASSERT_EQ(RdbConnect(Corp::name("ofc01").c_str()), 0);
+  DAT_HOJO sentinel{};
+  DAT_HOJO* rows = &sentinel;
+  g_prepared.clear();
+  novik::conn::syscalls().prepare_v2 = capture_prepare;
+  EXPECT_EQ(Dba_hozai_tenkai("ofc01@fx", "0", "1", &rows), 0);
+  novik::conn::reset_syscalls();
+  EXPECT_EQ(rows, &sentinel);
+  EXPECT_EQ(get_hojo_ptr(), nullptr);
+  EXPECT_EQ(count_prepared("dbr_kszteki"), 0);
+}
+
+// Balances over the companies of a summary: every database adds to the main
+// accounts, and only to the sub-accounts read from it.
+TEST_F(Lists, BalancesOfEachCompanyGoToItsOwnSubAccounts) {
+  g_kikan = 0;
+  ASSERT_TRUE(fx.exec("ofc01", main_account("112", "普通預金", 1) + account(41, "A1", "112") +
+                                   balance(1, "112", "", 0, 1000, 0)));
+  const std::string accounts = main_account("112", "普通預金", 1) + account(41, "A1", "112") +
+                               sub_account("112", "001", "口座");
+  // ka01 also has a sub-account of a main account the office does not list
+  ASSERT_TRUE(fx.exec("ka01", accounts + main_account("113", "定期預金", 2) + account(41, "A1", "113") +
+                                  sub_account("113", "001", "定期") + balance(1, "112", "", 0, 100, 0) +
+                                  balance(2, "112", "001", 0, 60, 0) + balance(2, "113", "001", 0, 5, 8)));
+  ASSERT_TRUE(fx.exec("ka02", accounts + balance(1, "112", "", 0, 30, 0) + balance(2, "112", "001", 0, 20, 0)));
+  ASSERT_TRUE(fx.exec("dcm",
+                      "insert into dbc_sokatu (ss_hoid, ss_shuyaku, ss_out, ss_name) values (1, 10, 1, 'u');\n"
+                      "insert into dbc_hjkanri (hj_hoid, hj_kaid, hj_shuyaku) values (1, 1, 10), (1, 2, 10);\n"
+                      "insert into dbc_ckaisha (ck_kaid, ck_kaishacd, ck_kaishanm) values (1, 'C1', 'a'), "
+                      "(2, 'C2', 'b');\n"
+                      "insert into dbc_kaikanri (ka_id, ka_dbname) values (1, 'ka01'), (2, 'ka02');\n"));
+  ASSERT_EQ(RdbConnect(Corp::name("dcm").c_str()), 0);
+  int hoid = 1;
+  Hjkanri_tenkai(&hoid);
+  RdbRelease();
+  ASSERT_EQ(RdbConnect(Corp::name("ofc01").c_str()), 0);
+  DAT_SHUZAI* s = nullptr;
+  ASSERT_EQ(Dba_shuzai_tenkai("ofc01@fx", "0", "1", &s), 1);
+  DAT_HOJO* h = nullptr;
+  ASSERT_EQ(Dba_hozai_tenkaiall("ofc01@fx", "0", "1", &h), 3);
+  ASSERT_STREQ(h[0].ho_owner, "ka01");
+  ASSERT_STREQ(h[1].ho_owner, "ka01");
+  ASSERT_STREQ(h[1].km_mcode, "113");
+  ASSERT_STREQ(h[2].ho_owner, "ka02");
+  RdbRelease();
+
+  struct {
+    const char* owner;
+    double main, ka01_112, ka01_113, ka02_112;
+  } steps[] = {
+      {"ka01", 100, 60, 3, 0},  // 113 is not listed: second minus first
+      {"ka02", 130, 60, 3, 20},
+  };
+  for (auto& st : steps) {
+    SCOPED_TRACE(st.owner);
+    ASSERT_EQ(RdbConnect(Corp::name(st.owner).c_str()), 0);
+    set_zandaka(Corp::name(st.owner).c_str());
+    RdbRelease();
+    EXPECT_DOUBLE_EQ(get_shuzai_ptr()[0].sz_zandaka, st.main);
+    EXPECT_DOUBLE_EQ(get_hojo_ptr()[0].ho_zandaka, st.ka01_112);
+    EXPECT_DOUBLE_EQ(get_hojo_ptr()[1].ho_zandaka, st.ka01_113);
+    EXPECT_DOUBLE_EQ(get_hojo_ptr()[2].ho_zandaka, st.ka02_112);
+  }
+  // a period outside the record adds nothing
+  g_kikan = 15;
+  ASSERT_EQ(RdbConnect(Corp::name("ka02").c_str()), 0);
+  set_zandaka(Corp::name("ka02").c_str());
+  EXPECT_DOUBLE_EQ(get_shuzai_ptr()[0].sz_zandaka, 130);
+  EXPECT_DOUBLE_EQ(get_hojo_ptr()[2].ho_zandaka, 20);
+}
+
+TEST_F(Lists, CompaniesComeByUnitPositionCodeAndNameJoinedOnEveryTable) {
+  ASSERT_TRUE(fx.exec(
+      "dcm",
+      "insert into dbc_sokatu (ss_hoid, ss_shuyaku, ss_out, ss_name) values (7, 1, 2, 'a'), (7, 2, 1, 'b'), "
+      "(8, 1, 1, 'c');\n"
+      "insert into dbc_hjkanri (hj_hoid, hj_kaid, hj_shuyaku) values (7, 101, 1), (7, 102, 2), (7, 103, 1), "
+      "(7, 104, 1), (7, 105, 3), (7, 106, 1), (8, 201, 1);\n"
+      "insert into dbc_ckaisha (ck_kaid, ck_kaishacd, ck_kaishanm) values (101, 'C200', '本部  '), "
+      "(102, 'C300  ', '支部'), (103, 'C100', 'x'), (105, 'C050', 'y'), (106, 'C200', '分室'), (201, 'C000', 'z');\n"
+      "insert into dbc_kaikanri (ka_id, ka_dbname) values (101, 'ka01'), (102, 'ka02  '), (104, 'ka04'), "
+      "(105, 'ka05'), (106, 'ka06'), (201, 'ka21');\n"));
+  ASSERT_EQ(RdbConnect(Corp::name("dcm").c_str()), 0);
+  int hoid = 7;
+  Hjkanri_tenkai(&hoid);
+  // 103 has no database, 104 no company record, 105 no unit, 201 belongs to another corporation
+  struct {
+    int kaid;
+    short out;
+    const char* code;
+    const char* db;
+  } want[] = {{102, 1, "C300", "ka02"}, {106, 2, "C200", "ka06"}, {101, 2, "C200", "ka01"}};
+  ASSERT_EQ(get_hjkanri_cnt(), 3);
+  DAT_HJKANRI* hj = get_hjkanri_ptr();
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(hj[i].hj_kaid, want[i].kaid) << i;
+    EXPECT_EQ(hj[i].ss_out, want[i].out) << i;
+    EXPECT_STREQ(hj[i].ck_kaishacd, want[i].code) << i;
+    EXPECT_STREQ(hj[i].ka_dbname, want[i].db) << i;
+  }
+  EXPECT_EQ(std::string(hj[2].ck_kaishanm), sj("本部"));
+  // a corporation without companies
+  free_hjkanri();
+  EXPECT_EQ(get_hjkanri_cnt(), 0);
+  hoid = 9;
+  Hjkanri_tenkai(&hoid);
+  EXPECT_EQ(get_hjkanri_cnt(), 0);
+  EXPECT_NE(get_hjkanri_ptr(), nullptr);
+}
+
+// A fetch that fails in the middle of a list keeps the rows read before it;
+// the next build starts afresh.
+TEST_F(Lists, FailedFetchMidListKeepsTheRowsSoFar) {
+  std::string sql;
+  for (int i = 1; i <= 4; ++i) {
+    std::string code = "A" + std::to_string(i), m = std::to_string(110 + i);
+    sql += line(41, i, code, 21, "行") + main_account(m, "科目", i) + account(41, code, m) +
+           sub_account("111", "00" + std::to_string(i), "口座") + note(41, "1", m, "", "4", "注記");
+  }
+  ASSERT_TRUE(fx.exec("ofc01", sql));
+  ASSERT_EQ(RdbConnect(Corp::name("ofc01").c_str()), 0);
+  struct {
+    const char* what;
+    const char* marker;
+    int rows;  // rows before the failing fetch
+    int (*build)();
+    int want;
+    const char* log;
+    bool kept;  // the statement is kept for later calls
+  } cases[] = {
+      {"statement lines", "from dbr_kskamoku left outer join", 2,
+       [] {
+         DAT_KSZTEKI* l = nullptr;
+         return Dba_kszteki_tenkai("ofc01@fx", "0", "1", &l);
+       },
+       2, "Dba_kszteki_tenkai\tSqlFetchPrep\t", true},
+      {"main accounts", "from dbr_ksshuyak a,", 3,
+       [] {
+         DAT_SHUZAI* l = nullptr;
+         return Dba_shuzai_tenkai("ofc01@fx", "0", "1", &l);
+       },
+       3, "Dba_shuzai_tenkai\tSqlFetchPrep\t", false},
+      {"sub-accounts", ".dbr_ksshuyak where", 1,
+       [] {
+         DAT_HOJO* l = nullptr;
+         return Dba_hozai_tenkai("ofc01@fx", "0", "1", &l);
+       },
+       1, "hojo_tenkai\tSqlFetchPrep\t", false},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fx.clear_log();
+    g_fail_marker = c.marker;
+    g_fail_rows = c.rows;
+    g_marked_steps = 0;
+    novik::conn::syscalls().step = fail_marked_step;
+    int got = c.build();
+    novik::conn::reset_syscalls();
+    g_fail_marker.clear();
+    EXPECT_EQ(got, c.want);
+    EXPECT_NE(fx.log_text().find(c.log), std::string::npos) << fx.log_text();
+    for (int round = 0; round < 2; ++round) {
+      free_kszteki();
+      free_shuzai();
+      free_hozai();
+      g_prepared.clear();
+      novik::conn::syscalls().prepare_v2 = capture_prepare;
+      EXPECT_EQ(c.build(), 4) << round;
+      novik::conn::reset_syscalls();
+      // the failed statement is prepared again; a kept one is not
+      EXPECT_EQ(count_prepared(c.marker), round == 1 && c.kept ? 0 : 1) << round;
+    }
+    free_kszteki();
+    free_shuzai();
+    free_hozai();
+  }
+
+  // a failed note leaves its account without a note
+  fx.clear_log();
+  g_fail_marker = "qz_kamoku = '1' and qz_kmcode";
+  g_fail_rows = 0;
+  novik::conn::syscalls().step = fail_marked_step;
+  DAT_SHUZAI* l = nullptr;
+  int n = Dba_shuzai_tenkai("ofc01@fx", "0", "1", &l);
+  novik::conn::reset_syscalls();
+  g_fail_marker.clear();
+  ASSERT_EQ(n, 4);
+  for (int i = 0; i < n; ++i) {
+    EXPECT_STREQ(l[i].qz_outflg, "3") << i;
+    EXPECT_STREQ(l[i].qz_tekiflg, "0") << i;
+    EXPECT_STREQ(l[i].qz_tekiyo, "") << i;
+  }
+  EXPECT_NE(fx.log_text().find("Dba_shuzai_tenkai\tSqlExecute(2)"), std::string::npos) << fx.log_text();
 }
 
 TEST(DemoLists, TheDemoOfficeInventoryGetsItsAccountsAndBalances) {

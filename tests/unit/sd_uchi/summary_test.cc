@@ -146,6 +146,17 @@ TEST_F(Sou, CellsPerUnitOverEveryCompany) {
   EXPECT_EQ(log(), "");
 }
 
+TEST_F(Sou, RowThatNoCompanyMatchedKeepsEveryFlagZero) {
+  // the office is not one of the companies: its S2 has no company line
+  args.hj = corp.hj.data() + 1;
+  args.hj_cnt = 3;
+  ASSERT_EQ(get_sou_data("dcm@fx", corp.ofc().c_str(), &args), 0);
+  expect_cells(row_of(rows, cnt, 21, "S2"), {{0, 0}, {0, 0}, {0, 0}, {0, 0}}, "S2");
+  // without the office, the footnote part is expanded for no company
+  expect_cells(row_of(rows, cnt, 31, "T1"), {{0, 0}, {0, 0}, {0, 0}, {0, 0}}, "T1");
+  expect_cells(row_of(rows, cnt, 21, "S1"), {{70, 1}, {10, 1}, {20, 1}, {-40, 1}}, "S1");
+}
+
 TEST_F(Sou, ConnectionSequenceAndCallbacks) {
   ASSERT_EQ(get_sou_data("dcm@fx", corp.ofc().c_str(), &args), 0);
   const std::vector<std::string> want = {
