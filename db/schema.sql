@@ -142,7 +142,7 @@ create table if not exists dbc_ckaisha (
 -- Company -> owner part of its database name (dbdcm).
 create table if not exists dbc_kaikanri (
     ka_id        integer     not null primary key,
-    ka_dbname    varchar(10) not null check (length(ka_dbname) between 1 and 10)
+    ka_dbname    varchar(11) not null check (length(ka_dbname) between 1 and 11) -- an owner part: up to 11
 );
 
 -- The company of a database (registered with the statement service only).

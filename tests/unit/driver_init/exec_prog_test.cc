@@ -172,6 +172,17 @@ const KskmCase kCases[] = {
      "0 0 3 12 1 10 0 5 1 0 0 0 0 0 2 11 1 1 2",
      nullptr},
     {"value2_passed_not_selected", 0, 11, 0, 2, {0, 2}, false, false, nullptr, nullptr},
+    // a row counts as selected only with 1, but every value goes on as stored
+    {"values_as_stored",
+     0,
+     11,
+     0,
+     2,
+     {0, 2, 1, 0, 3, 0, 7},
+     true,
+     false,
+     "0 0 3 12 1 10 0 5 2 1 0 3 0 7 2 11 1 2 2",
+     nullptr},
 };
 
 class Rw3150 : public ::testing::TestWithParam<KskmCase> {};
@@ -241,7 +252,9 @@ INSTANTIATE_TEST_SUITE_P(
         Kskm2Case{"row5", 5110, {0, 0, 0, 0, 0, 1}, true, "0 0 3 12 1 10 0 5 0 0 0 0 1 0 2"},
         Kskm2Case{"all_5710", 5710, {1, 1, 1, 1, 1, 1, 1}, true, "1 0 3 12 1 10 0 5 1 1 1 0 1 1 2"},
         Kskm2Case{"p5810", 5810, {0, 0, 0, 0, 0, 0, 1}, true, "1 0 3 12 1 10 0 5 0 0 0 0 0 1 2"},
-        Kskm2Case{"p6000", 6000, {0, 1, 1, 1}, true, "0 0 3 12 1 10 0 5 1 1 1 0 0 0 2"}),
+        Kskm2Case{"p6000", 6000, {0, 1, 1, 1}, true, "0 0 3 12 1 10 0 5 1 1 1 0 0 0 2"},
+        Kskm2Case{"only_value2", 5110, {0, 2, 0, 0, 0, 2}, false, nullptr},
+        Kskm2Case{"values_as_stored", 5110, {0, 2, 0, 1, 0, 5, 2}, true, "0 0 3 12 1 10 0 5 2 0 1 0 5 2 2"}),
     [](const ::testing::TestParamInfo<Kskm2Case>& i) { return std::string(i.param.name); });
 
 }  // namespace

@@ -125,6 +125,10 @@ TEST_F(Init, ReadsEveryMasterRecordAndRunsTheStatementProgram) {
   EXPECT_EQ(log.find("\tinitial_shori\t"), std::string::npos) << log;
   // One rw3150 run for the office in mode 0.
   EXPECT_EQ(count(log, "\trw3150\tmain\targs: dcm@fx|ofc01@fx|0|0|1|12|"), 1) << log;
+  // The office stays connected for the report loop.
+  DAT_KAISHA k = {};
+  EXPECT_EQ(RdbGetKaisha(&k), 0);
+  EXPECT_STREQ(k.ka_name, "Office one");
 }
 
 TEST_F(Init, FailedConnectIsLoggedAndTheSetUpGoesOn) {
@@ -151,6 +155,10 @@ TEST_F(Init, SummaryProgramWithoutCompaniesReturns4) {
   EXPECT_EQ(g_hj_cnt, 0);
   std::string log = fx.log_text();
   EXPECT_EQ(count(log, "\trw3150\tmain\t"), 0) << log;
+  // The office stays connected for the clean-up.
+  DAT_KAISHA k = {};
+  EXPECT_EQ(RdbGetKaisha(&k), 0);
+  EXPECT_STREQ(k.ka_name, "Office one");
 }
 
 TEST_F(Init, CompanyConnectionNamesTakeTheOfficeSource) {
@@ -180,6 +188,45 @@ TEST_F(Init, CompanyConnectionNamesTakeTheOfficeSource) {
   get_dcm_hjkanri(1, "ofc01");
   ASSERT_EQ(g_hj_cnt, 2);
   EXPECT_STREQ(g_hj_list[0].hj_conn, "ka01");
+}
+
+TEST_F(Init, SummaryProgramsReadUnitsOnDbdcmAndDropItem4220) {
+  // Units and companies of dbdcm; decoys in the office database.
+  ASSERT_TRUE(fx.exec("dcm",
+                      "insert into dbc_sokatu (ss_hoid, ss_shuyaku, ss_out, ss_name) values (1, 10, 1, 'U1'),"
+                      " (1, 20, 2, 'U2');"
+                      "insert into dbc_hjkanri (hj_hoid, hj_kaid, hj_shuyaku) values (1, 2, 10);"
+                      "insert into dbc_kaikanri (ka_id, ka_dbname) values (2, 'ka01');"))
+      << fx.error();
+  ASSERT_TRUE(
+      fx.exec("ofc01",
+              "insert into dbc_sokatu (ss_hoid, ss_shuyaku, ss_out, ss_name) values (1, 30, 1, 'X');"
+              "insert into dbc_hjkanri (hj_hoid, hj_kaid, hj_shuyaku) values (1, 7, 30), (1, 8, 30);"))
+      << fx.error();
+  struct Case {
+    int pgm;
+    int units, companies, item4220;
+  } cases[] = {
+      {5710, 2, 1, 0},
+      {5810, 2, 1, 0},
+      {6000, 2, 1, 7},
+      {5110, 0, 0, 7},  // not a summary program: no lists, the value as given
+  };
+  for (const Case& c : cases) {
+    set_title(c.pgm, 11);
+    reset_sitei();
+    reset_select();
+    reset_dispatch_tables();
+    std::string key = store_sitei({{4170, 0, 1}, {4220, 0, 7}});
+    run(key);
+    EXPECT_EQ(g_ss_cnt, c.units) << c.pgm;
+    EXPECT_EQ(g_hj_cnt, c.companies) << c.pgm;
+    if (c.companies > 0) {
+      EXPECT_STREQ(g_hj_list[0].hj_conn, "ka01@fx") << c.pgm;
+    }
+    EXPECT_EQ(g_item4220, c.item4220) << c.pgm;
+    final_shori(0);  // frees the lists and releases the office
+  }
 }
 
 TEST_F(Init, ReadersLogUnderTheCallersModule) {
@@ -248,13 +295,21 @@ TEST_F(Init, OddPrintConditionsAreLogged) {
 }
 
 TEST_F(Init, ShortRecordEndsWithCode2BeforeAnyConnection) {
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  // forked as it stands, so that the child logs where this test reads
+  GTEST_FLAG_SET(death_test_style, "fast");
   std::vector<char> rec(100, 0);
   char* k = LsPutTemp(rec.data(), static_cast<int>(rec.size()));
   ASSERT_NE(k, nullptr);
   std::string key = k;
   std::free(k);
-  EXPECT_EXIT(run(key), ::testing::ExitedWithCode(2), "");
+  for (const std::string& kk : {key, std::string("no-such-key")}) {
+    fx.clear_log();
+    // a set-up that went on would log the refused dbacm name
+    EXPECT_EXIT(run(kk, "nosuch'acm@fx"), ::testing::ExitedWithCode(2), "");
+    std::string log = fx.log_text();
+    EXPECT_NE(log.find("\trv4100\tget_sitei\tLsGetTemp\t0\n"), std::string::npos) << log;
+    EXPECT_EQ(log.find("initial_shori"), std::string::npos) << log;
+  }
 }
 
 // Kind 12, setting 2, P 6000 with the balance-sheet breakdown selected; the

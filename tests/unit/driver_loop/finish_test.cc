@@ -176,7 +176,8 @@ TEST_P(Finish, ExitCodeChildrenAndJobEnd) {
   setenv("NOVIK_STANDIN_RV4100S_EXIT", c.child_exit, 1);
   setenv("NOVIK_STANDIN_RV4100N_EXIT", c.child_exit, 1);
   const size_t mark = trace_size();
-  EXPECT_EXIT(run_case(c), ::testing::ExitedWithCode(c.exit_code), "");
+  // a plain wait sees the low 8 bits of the code (419 as 163)
+  EXPECT_EXIT(run_case(c), ::testing::ExitedWithCode(c.exit_code & 0xff), "");
 
   EXPECT_EQ(lines_of(read_file(g_entries)), c.entries);
   EXPECT_EQ(lines_of(read_file(dir + "/events")), c.events);

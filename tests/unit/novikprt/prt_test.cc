@@ -564,6 +564,25 @@ TEST_F(Prt, AFailedWriteIsLoggedAndLeavesNoFile) {
   }
 }
 
+TEST_F(Prt, APngPathThatIsAlreadyTakenIsNotWrittenThrough) {
+  configure("png = yes");
+  PrtInit();
+  open();
+  std::string pdf = PrtDocumentPath();
+  std::string png = pdf.substr(0, pdf.size() - 4) + "-p001.png";
+  std::string victim = dir + "/victim";
+  std::ofstream(victim) << "keep";
+  fs::create_directories(out);
+  fs::create_symlink(victim, png);
+  Moji m(2, 1, "x");
+  put(m);
+  finish();
+  EXPECT_EQ(slurp(victim), "keep");
+  EXPECT_TRUE(fs::is_symlink(png));
+  EXPECT_NE(log_text().find("png write failed: " + png), std::string::npos) << log_text();
+  EXPECT_EQ(pdf_pages(pdf), 1);  // the document itself is not harmed
+}
+
 TEST_F(Prt, AnOutputPathThatIsNoDirectoryIsLogged) {
   fs::create_directories(dir + "/out");
   std::ofstream(out) << "a file";

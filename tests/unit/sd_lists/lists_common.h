@@ -29,17 +29,20 @@ inline std::string line(int part, int jun, const std::string& code, int kind, co
 }
 
 // A note of kind (0 own, 1 main account, 2 sub-account).
-inline std::string note(int part, const std::string& kind, const std::string& kmcode, const std::string& kscode,
-                        const std::string& outflg, const std::string& text, const std::string& text2 = "") {
-  return "insert into dbr_kszteki (qz_type, qz_ptrcode, qz_chohyo, qz_kamoku, qz_kmcode, qz_kscode, qz_outflg, "
+inline std::string note(int part, const std::string& kind, const std::string& kmcode,
+                        const std::string& kscode, const std::string& outflg, const std::string& text,
+                        const std::string& text2 = "") {
+  return "insert into dbr_kszteki (qz_type, qz_ptrcode, qz_chohyo, qz_kamoku, qz_kmcode, qz_kscode, "
+         "qz_outflg, "
          "qz_tekiflg, qz_tekiyo, qz_tekiyo2) values ('0', '1', " +
-         std::to_string(part) + ", '" + kind + "', '" + kmcode + "', '" + kscode + "', '" + outflg + "', '1', '" +
-         text + "', '" + text2 + "');\n";
+         std::to_string(part) + ", '" + kind + "', '" + kmcode + "', '" + kscode + "', '" + outflg +
+         "', '1', '" + text + "', '" + text2 + "');\n";
 }
 
 // A main account summed into a statement line.
 inline std::string account(int part, const std::string& kscode, const std::string& mcode) {
-  return "insert into dbr_ksshuyak (qs_type, qs_ptrcode, qs_chohyo, qs_kscode, qs_kamoku, qs_mcode) values ('0', "
+  return "insert into dbr_ksshuyak (qs_type, qs_ptrcode, qs_chohyo, qs_kscode, qs_kamoku, qs_mcode) values "
+         "('0', "
          "'1', " +
          std::to_string(part) + ", '" + kscode + "', 'a', '" + mcode + "');\n";
 }
@@ -47,20 +50,23 @@ inline std::string account(int part, const std::string& kscode, const std::strin
 // A main account with its place in the account order.
 inline std::string main_account(const std::string& mcode, const std::string& name, int jun,
                                 const std::string& karikasi = "1", const std::string& siyo = "0") {
-  return "insert into dbr_kamoku (km_kamoku, km_mcode, km_scode, km_name, km_siyo, km_karikasi) values ('a', '" +
+  return "insert into dbr_kamoku (km_kamoku, km_mcode, km_scode, km_name, km_siyo, km_karikasi) values ('a', "
+         "'" +
          mcode + "', NULL, '" + name + "', '" + siyo + "', '" + karikasi + "');\n" +
          "insert into dbr_jnshohyo (js_kamoku, js_mcode, js_jun) values ('a', '" + mcode + "', " +
          std::to_string(jun) + ");\n";
 }
 
 inline std::string sub_account(const std::string& mcode, const std::string& scode, const std::string& name) {
-  return "insert into dbr_kamoku (km_kamoku, km_mcode, km_scode, km_name, km_siyo, km_karikasi) values ('a', '" +
+  return "insert into dbr_kamoku (km_kamoku, km_mcode, km_scode, km_name, km_siyo, km_karikasi) values ('a', "
+         "'" +
          mcode + "', '" + scode + "', '" + name + "', '0', '1');\n";
 }
 
-inline std::string balance(int level, const std::string& mcode, const std::string& scode, int pair, double first,
-                           double second) {
-  return "insert into dat_zandaka (zn_kind, zn_level, zn_mcode, zn_scode, zn_pair, zn_first, zn_second) values "
+inline std::string balance(int level, const std::string& mcode, const std::string& scode, int pair,
+                           double first, double second) {
+  return "insert into dat_zandaka (zn_kind, zn_level, zn_mcode, zn_scode, zn_pair, zn_first, zn_second) "
+         "values "
          "('$', " +
          std::to_string(level) + ", '" + mcode + "', '" + scode + "', " + std::to_string(pair) + ", " +
          std::to_string(first) + ", " + std::to_string(second) + ");\n";

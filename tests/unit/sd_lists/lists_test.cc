@@ -30,15 +30,14 @@ class Lists : public ::testing::Test {
 };
 
 TEST_F(Lists, StatementLinesKeepTheirOwnNotes) {
-  ASSERT_TRUE(fx.exec("ofc01",
-                      line(41, 1, "A1", 21, "現金預金") + line(41, 2, "A2", 21, "普通預金") +
-                          line(41, 3, "A3", 1, "") + line(42, 1, "B1", 21, "未払金") + line(12, 1, "X1", 21, "他") +
-                          line(42, 2, "B2", 21, "預り金") + note(42, "2", "B2", "001", "4", "補助の注記") +
-                          note(42, "2", "B2", "002", "4", "補助の注記") +
-                          note(41, "0", "A2", "", "2", "運転資金として", "第二の摘要") +
-                          note(41, "1", "A2", "", "4", "勘定科目の注記") +
-                          note(41, "0", "A3", "", "4", "罫線だけの行") +
-                          note(42, "1", "B1", "", "3", "科目の注記だけ")));
+  ASSERT_TRUE(fx.exec(
+      "ofc01",
+      line(41, 1, "A1", 21, "現金預金") + line(41, 2, "A2", 21, "普通預金") + line(41, 3, "A3", 1, "") +
+          line(42, 1, "B1", 21, "未払金") + line(12, 1, "X1", 21, "他") + line(42, 2, "B2", 21, "預り金") +
+          note(42, "2", "B2", "001", "4", "補助の注記") + note(42, "2", "B2", "002", "4", "補助の注記") +
+          note(41, "0", "A2", "", "2", "運転資金として", "第二の摘要") +
+          note(41, "1", "A2", "", "4", "勘定科目の注記") + note(41, "0", "A3", "", "4", "罫線だけの行") +
+          note(42, "1", "B1", "", "3", "科目の注記だけ")));
   ASSERT_EQ(RdbConnect(Corp::name("ofc01").c_str()), 0);
   DAT_KSZTEKI* list = nullptr;
   int n = Dba_kszteki_tenkai("ofc01@fx", "0", "1", &list);
@@ -92,8 +91,8 @@ TEST_F(Lists, NoteCountsByKindLevelAndCheckedArguments) {
     int mask;
     int want;
   } cases[] = {
-      {"", 41, 0, 5}, {"", 41, 14, 4}, {"", 41, 8, 2}, {"", 41, 1, 1}, {"2", 41, 0, 1}, {"2", 42, 0, 1},
-      {"2", 42, 8, 0}, {"0", 41, 3, 2},
+      {"", 41, 0, 5},  {"", 41, 14, 4}, {"", 41, 8, 2},  {"", 41, 1, 1},
+      {"2", 41, 0, 1}, {"2", 42, 0, 1}, {"2", 42, 8, 0}, {"0", 41, 3, 2},
   };
   for (auto& c : cases)
     EXPECT_EQ(Dba_cnt_kszteki("ofc01@fx", "0", "1", c.kind, c.part, c.mask), c.want)
@@ -115,18 +114,18 @@ TEST_F(Lists, NoteCountsByKindLevelAndCheckedArguments) {
 }
 
 TEST_F(Lists, MainAndSubAccountsWithNotesAndBalances) {
-  ASSERT_TRUE(fx.exec("ofc01",
-                      // cash summed into two lines: two rows; the deposit has no note
-                      main_account("111", "現金", 1) + main_account("112", "普通預金", 2) +
-                          main_account("211", "未払金", 3, "2") + main_account("299", "使わない科目", 4, "2", "1") +
-                          account(41, "A1", "111") + account(41, "A2", "111") + account(41, "A2", "112") +
-                          account(42, "B1", "211") + account(42, "B1", "299") +
-                          sub_account("112", "001", "みらい銀行本店") + sub_account("112", "002", "みらい銀行駅前") +
-                          note(41, "1", "111", "", "4", "手元保管分", "二") + note(41, "2", "112", "002", "4", "決済用", "二") +
-                          note(41, "0", "A2", "", "4", "line") +
-                          balance(1, "111", "", 0, 500, 100) + balance(1, "111", "", 12, 50, 0) +
-                          balance(1, "111", "", 14, 7, 0) + balance(1, "211", "", 0, 20, 80) +
-                          balance(1, "299", "", 0, 999, 0) + balance(2, "112", "002", 0, 300, 0)));
+  ASSERT_TRUE(fx.exec(
+      "ofc01",
+      // cash summed into two lines: two rows; the deposit has no note
+      main_account("111", "現金", 1) + main_account("112", "普通預金", 2) +
+          main_account("211", "未払金", 3, "2") + main_account("299", "使わない科目", 4, "2", "1") +
+          account(41, "A1", "111") + account(41, "A2", "111") + account(41, "A2", "112") +
+          account(42, "B1", "211") + account(42, "B1", "299") + sub_account("112", "001", "みらい銀行本店") +
+          sub_account("112", "002", "みらい銀行駅前") + note(41, "1", "111", "", "4", "手元保管分", "二") +
+          note(41, "2", "112", "002", "4", "決済用", "二") + note(41, "0", "A2", "", "4", "line") +
+          balance(1, "111", "", 0, 500, 100) + balance(1, "111", "", 12, 50, 0) +
+          balance(1, "111", "", 14, 7, 0) + balance(1, "211", "", 0, 20, 80) +
+          balance(1, "299", "", 0, 999, 0) + balance(2, "112", "002", 0, 300, 0)));
   ASSERT_EQ(RdbConnect(Corp::name("ofc01").c_str()), 0);
   tekiyo_tenkai("dbdcm", "ofc01@fx", 0, 1, 5070, nullptr, 0);
 
@@ -175,7 +174,9 @@ TEST_F(Lists, MainAndSubAccountsWithNotesAndBalances) {
 TEST_F(Lists, SubAccountsOfEveryCompanyOfTheCorporation) {
   // more companies than the database layer can attach at once
   std::string dcm;
-  dcm += "insert into dbc_sokatu (ss_hoid, ss_shuyaku, ss_out, ss_name) values (1, 10, 1, '東部'), (1, 0, 9, 'なし');\n";
+  dcm +=
+      "insert into dbc_sokatu (ss_hoid, ss_shuyaku, ss_out, ss_name) values (1, 10, 1, '東部'), (1, 0, 9, "
+      "'なし');\n";
   int expected = 0;
   for (int i = 1; i <= 12; ++i) {
     char owner[8];
@@ -186,10 +187,12 @@ TEST_F(Lists, SubAccountsOfEveryCompanyOfTheCorporation) {
     int unit = i == 5 ? 0 : 10;  // company 5 belongs to no summary unit
     dcm += "insert into dbc_hjkanri (hj_hoid, hj_kaid, hj_shuyaku) values (1, " + std::to_string(i) + ", " +
            std::to_string(unit) + ");\n";
-    dcm += "insert into dbc_ckaisha (ck_kaid, ck_kaishacd, ck_kaishanm) values (" + std::to_string(i) + ", 'C" +
-           std::to_string(100 + i) + "', '会社" + std::to_string(i) + "');\n";
-    dcm += "insert into dbc_kaikanri (ka_id, ka_dbname) values (" + std::to_string(i) + ", '" + owner + "');\n";
-    std::string sql = main_account("112", "普通預金", 1) + account(41, "A1", "112") + sub_account("112", "001", "口座");
+    dcm += "insert into dbc_ckaisha (ck_kaid, ck_kaishacd, ck_kaishanm) values (" + std::to_string(i) +
+           ", 'C" + std::to_string(100 + i) + "', '会社" + std::to_string(i) + "');\n";
+    dcm +=
+        "insert into dbc_kaikanri (ka_id, ka_dbname) values (" + std::to_string(i) + ", '" + owner + "');\n";
+    std::string sql =
+        main_account("112", "普通預金", 1) + account(41, "A1", "112") + sub_account("112", "001", "口座");
     if (i % 2 == 0) sql += sub_account("112", "002", "口座2") + note(41, "2", "112", "002", "4", owner);
     ASSERT_TRUE(fx.exec(owner, sql)) << fx.error();
     if (unit != 0) expected += i % 2 == 0 ? 2 : 1;
@@ -243,8 +246,8 @@ TEST_F(Lists, FailedFetchKeepsTheRowsReadSoFar) {
   std::string dcm = "insert into dbc_sokatu (ss_hoid, ss_shuyaku, ss_out, ss_name) values (1, 10, 1, 'u');\n";
   for (int i = 1; i <= 4; ++i) {
     dcm += "insert into dbc_hjkanri values (1, " + std::to_string(i) + ", 10);\n";
-    dcm += "insert into dbc_ckaisha (ck_kaid, ck_kaishacd, ck_kaishanm) values (" + std::to_string(i) + ", 'C" +
-           std::to_string(i) + "', 'n');\n";
+    dcm += "insert into dbc_ckaisha (ck_kaid, ck_kaishacd, ck_kaishanm) values (" + std::to_string(i) +
+           ", 'C" + std::to_string(i) + "', 'n');\n";
     dcm += "insert into dbc_kaikanri (ka_id, ka_dbname) values (" + std::to_string(i) + ", 'ka0" +
            std::to_string(i) + "');\n";
   }
@@ -335,11 +338,12 @@ TEST_F(Lists, TekiyoTenkaiBuildsTheListsTheNotesAskFor) {
                                sub_account("112", "001", "口座") + line(41, 1, "A1", 21, "普通預金");
   ASSERT_TRUE(fx.exec("ofc01", accounts));
   ASSERT_TRUE(fx.exec("ka01", accounts));
-  ASSERT_TRUE(fx.exec("dcm",
-                      "insert into dbc_sokatu (ss_hoid, ss_shuyaku, ss_out, ss_name) values (1, 10, 1, 'u');\n"
-                      "insert into dbc_hjkanri (hj_hoid, hj_kaid, hj_shuyaku) values (1, 1, 10);\n"
-                      "insert into dbc_ckaisha (ck_kaid, ck_kaishacd, ck_kaishanm) values (1, 'C1', 'n');\n"
-                      "insert into dbc_kaikanri (ka_id, ka_dbname) values (1, 'ka01');\n"));
+  ASSERT_TRUE(
+      fx.exec("dcm",
+              "insert into dbc_sokatu (ss_hoid, ss_shuyaku, ss_out, ss_name) values (1, 10, 1, 'u');\n"
+              "insert into dbc_hjkanri (hj_hoid, hj_kaid, hj_shuyaku) values (1, 1, 10);\n"
+              "insert into dbc_ckaisha (ck_kaid, ck_kaishacd, ck_kaishanm) values (1, 'C1', 'n');\n"
+              "insert into dbc_kaikanri (ka_id, ka_dbname) values (1, 'ka01');\n"));
   ASSERT_EQ(RdbConnect(Corp::name("dcm").c_str()), 0);
   int hoid = 1;
   Hjkanri_tenkai(&hoid);
@@ -357,7 +361,7 @@ TEST_F(Lists, TekiyoTenkaiBuildsTheListsTheNotesAskFor) {
     const char* ka_level;   // level of the company's line note, "" none
     int pgm;
     HJ* hj;
-    int counts;             // level counts run
+    int counts;  // level counts run
     bool main_built;
     const char* sub_owner;  // owner of the sub-account rows, "" none built
   } cases[] = {
@@ -414,19 +418,21 @@ TEST_F(Lists, BalancesOfEachCompanyGoToItsOwnSubAccounts) {
   g_kikan = 0;
   ASSERT_TRUE(fx.exec("ofc01", main_account("112", "普通預金", 1) + account(41, "A1", "112") +
                                    balance(1, "112", "", 0, 1000, 0)));
-  const std::string accounts = main_account("112", "普通預金", 1) + account(41, "A1", "112") +
-                               sub_account("112", "001", "口座");
+  const std::string accounts =
+      main_account("112", "普通預金", 1) + account(41, "A1", "112") + sub_account("112", "001", "口座");
   // ka01 also has a sub-account of a main account the office does not list
   ASSERT_TRUE(fx.exec("ka01", accounts + main_account("113", "定期預金", 2) + account(41, "A1", "113") +
                                   sub_account("113", "001", "定期") + balance(1, "112", "", 0, 100, 0) +
                                   balance(2, "112", "001", 0, 60, 0) + balance(2, "113", "001", 0, 5, 8)));
-  ASSERT_TRUE(fx.exec("ka02", accounts + balance(1, "112", "", 0, 30, 0) + balance(2, "112", "001", 0, 20, 0)));
-  ASSERT_TRUE(fx.exec("dcm",
-                      "insert into dbc_sokatu (ss_hoid, ss_shuyaku, ss_out, ss_name) values (1, 10, 1, 'u');\n"
-                      "insert into dbc_hjkanri (hj_hoid, hj_kaid, hj_shuyaku) values (1, 1, 10), (1, 2, 10);\n"
-                      "insert into dbc_ckaisha (ck_kaid, ck_kaishacd, ck_kaishanm) values (1, 'C1', 'a'), "
-                      "(2, 'C2', 'b');\n"
-                      "insert into dbc_kaikanri (ka_id, ka_dbname) values (1, 'ka01'), (2, 'ka02');\n"));
+  ASSERT_TRUE(
+      fx.exec("ka02", accounts + balance(1, "112", "", 0, 30, 0) + balance(2, "112", "001", 0, 20, 0)));
+  ASSERT_TRUE(
+      fx.exec("dcm",
+              "insert into dbc_sokatu (ss_hoid, ss_shuyaku, ss_out, ss_name) values (1, 10, 1, 'u');\n"
+              "insert into dbc_hjkanri (hj_hoid, hj_kaid, hj_shuyaku) values (1, 1, 10), (1, 2, 10);\n"
+              "insert into dbc_ckaisha (ck_kaid, ck_kaishacd, ck_kaishanm) values (1, 'C1', 'a'), "
+              "(2, 'C2', 'b');\n"
+              "insert into dbc_kaikanri (ka_id, ka_dbname) values (1, 'ka01'), (2, 'ka02');\n"));
   ASSERT_EQ(RdbConnect(Corp::name("dcm").c_str()), 0);
   int hoid = 1;
   Hjkanri_tenkai(&hoid);
@@ -475,7 +481,8 @@ TEST_F(Lists, CompaniesComeByUnitPositionCodeAndNameJoinedOnEveryTable) {
       "insert into dbc_hjkanri (hj_hoid, hj_kaid, hj_shuyaku) values (7, 101, 1), (7, 102, 2), (7, 103, 1), "
       "(7, 104, 1), (7, 105, 3), (7, 106, 1), (8, 201, 1);\n"
       "insert into dbc_ckaisha (ck_kaid, ck_kaishacd, ck_kaishanm) values (101, 'C200', '本部  '), "
-      "(102, 'C300  ', '支部'), (103, 'C100', 'x'), (105, 'C050', 'y'), (106, 'C200', '分室'), (201, 'C000', 'z');\n"
+      "(102, 'C300  ', '支部'), (103, 'C100', 'x'), (105, 'C050', 'y'), (106, 'C200', '分室'), (201, 'C000', "
+      "'z');\n"
       "insert into dbc_kaikanri (ka_id, ka_dbname) values (101, 'ka01'), (102, 'ka02  '), (104, 'ka04'), "
       "(105, 'ka05'), (106, 'ka06'), (201, 'ka21');\n"));
   ASSERT_EQ(RdbConnect(Corp::name("dcm").c_str()), 0);
@@ -611,7 +618,8 @@ TEST(DemoLists, TheDemoOfficeInventoryGetsItsAccountsAndBalances) {
   };
   auto sub_balance = [](const char* mcode, const char* scode) {
     for (int i = 0; i < get_hojo_cnt(); ++i)
-      if (std::strcmp(get_hojo_ptr()[i].km_mcode, mcode) == 0 && std::strcmp(get_hojo_ptr()[i].km_scode, scode) == 0)
+      if (std::strcmp(get_hojo_ptr()[i].km_mcode, mcode) == 0 &&
+          std::strcmp(get_hojo_ptr()[i].km_scode, scode) == 0)
         return get_hojo_ptr()[i].ho_zandaka;
     return -1.0;
   };
@@ -644,6 +652,24 @@ TEST(Zandaka, BalanceThroughThePeriod) {
   ex.zan_pair[2][0] = 2, ex.zan_pair[2][1] = 2;
   EXPECT_DOUBLE_EQ(get_zandaka(ex, '1', 2), 11);
   EXPECT_DOUBLE_EQ(get_zandaka(ex, '2', 2), -11);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Lists, ElevenCharacterDatabaseNameIsReadWhole) {
+  ASSERT_TRUE(fx.exec("dcm",
+                      "insert into dbc_sokatu (ss_hoid, ss_shuyaku, ss_out, ss_name) values (1, 10, 1, 'u');\n"
+                      "insert into dbc_hjkanri (hj_hoid, hj_kaid, hj_shuyaku) values (1, 1, 10);\n"
+                      "insert into dbc_ckaisha (ck_kaid, ck_kaishacd, ck_kaishanm) values (1, 'C1', 'n');\n"
+                      "insert into dbc_kaikanri (ka_id, ka_dbname) values (1, 'kaisha_0001');\n"))
+      << fx.error();
+  ASSERT_EQ(RdbConnect(Corp::name("dcm").c_str()), 0);
+  int hoid = 1;
+  Hjkanri_tenkai(&hoid);
+  ASSERT_EQ(get_hjkanri_cnt(), 1);
+  EXPECT_STREQ(get_hjkanri_ptr()[0].ka_dbname, "kaisha_0001");
 }
 
 }  // namespace

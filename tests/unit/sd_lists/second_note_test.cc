@@ -11,10 +11,11 @@ TEST(SecondNote, NotesCarryTheirSecondText) {
   g_syskind = 12;
   g_kkijyun = 2;
   g_kikan = 12;
-  ASSERT_TRUE(fx.exec("ofc01", line(41, 1, "A1", 21, "普通預金") + note(41, "0", "A1", "", "3", "第一", "第二") +
-                                   main_account("112", "普通預金", 1) + account(41, "A1", "112") + sub_account("112", "001", "口座") +
-                                   note(41, "1", "112", "", "4", "科目一", "科目二") +
-                                   note(41, "2", "112", "001", "4", "補助一", "補助二  ")));
+  ASSERT_TRUE(fx.exec(
+      "ofc01", line(41, 1, "A1", 21, "普通預金") + note(41, "0", "A1", "", "3", "第一", "第二") +
+                   main_account("112", "普通預金", 1) + account(41, "A1", "112") +
+                   sub_account("112", "001", "口座") + note(41, "1", "112", "", "4", "科目一", "科目二") +
+                   note(41, "2", "112", "001", "4", "補助一", "補助二  ")));
   ASSERT_EQ(RdbConnect(Corp::name("ofc01").c_str()), 0);
   DAT_KSZTEKI* lines = nullptr;
   ASSERT_EQ(Dba_kszteki_tenkai("ofc01@fx", "0", "1", &lines), 1);
