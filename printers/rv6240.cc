@@ -104,9 +104,6 @@ constexpr PRT_KEISEN kAmi[4] = {ami(2), ami(3), ami(2), ami(3)};
 constexpr MojiIti M(float x, int w) {
   return MojiIti{{x, x}, {w, w}};
 }
-constexpr MojiIti M2(float xn, float xl, int wn, int wl) {
-  return MojiIti{{xn, xl}, {wn, wl}};
-}
 constexpr MojiIti NO = MojiIti{{-1.0f, -1.0f}, {0, 0}};
 constexpr SenIti S(float x1, float x2, int count = 1, float sp = 0.0f) {
   return SenIti{{x1, x1}, {x2, x2}, {count, count}, {sp, sp}};
@@ -116,30 +113,32 @@ constexpr SenIti SNO = SenIti{{-1.0f, -1.0f}, {-1.0f, -1.0f}, {0, 0}, {0.0f, 0.0
 #define ALL5(e) e, e, e, e, e
 
 // clang-format off
+// The body spans columns 1 to 108 on both page sizes, so the header spans
+// the same 107 columns on both: title and period texts stand over the body.
 constexpr MojiIti kHeadPos11[8 * 5] = {
-    ALL5(M2(1, 1, 89, 107)),    // title
-    ALL5(M2(83, 101, 0, 0)),    // page number
-    ALL5(M2(88, 106, 0, 0)),    // page mark
+    ALL5(M(1, 107)),            // title
+    ALL5(M(101, 0)),            // page number
+    ALL5(M(106, 0)),            // page mark
     ALL5(M(29, 40)),            // corporation
-    M2(1, 1, 89, 107), M2(1, 1, 89, 107), M2(1, 1, 89, 107), M2(1, 1, 89, 107), NO,  // from
+    M(1, 107), M(1, 107), M(1, 107), M(1, 107), NO,  // from
     ALL5(M(29, 40)),            // system name
     ALL5(M(69, 16)),            // unit caption
-    ALL5(M2(1, 1, 89, 107)),    // period to
+    ALL5(M(1, 107)),            // period to
 };
 #define K12(e) e, e, NO, e, e
 constexpr MojiIti kHeadPos12[8 * 5] = {
-    K12(M2(1, 1, 89, 107)),
-    K12(M2(83, 101, 0, 0)),
-    K12(M2(88, 106, 0, 0)),
-    K12(M2(1, 1, 89, 107)),
+    K12(M(1, 107)),
+    K12(M(101, 0)),
+    K12(M(106, 0)),
+    K12(M(1, 107)),
     NO, NO, NO, NO, NO,
-    K12(M2(1, 1, 89, 107)),
-    K12(M2(1, 1, 89, 107)),
-    K12(M2(1, 1, 74, 91)),
+    K12(M(1, 107)),
+    K12(M(1, 107)),
+    K12(M(1, 91)),
 };
 
 constexpr MojiIti kColHeadPos[13 * 5] = {
-    ALL5(M2(1, 1, 30, 41)),
+    ALL5(M(1, 41)),  // over the name column (1 to 42) on both page sizes
     NO,        NO,        M(64, 0),  M(64, 0),  M(64, 0),
     NO,        NO,        M(84, 0),  M(84, 0),  M(84, 0),
     M(42, 19), M(42, 19), NO,        NO,        NO,

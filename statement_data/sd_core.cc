@@ -40,20 +40,25 @@ size_t sd_copy_n(char* dst, size_t size, const char* src, size_t n) {
     dst[0] = '\0';
     return 0;
   }
-  size_t len = strnlen(src, n);
-  if (len > size - 1) {
-    // Cut before the last whole character that fits.
-    size_t i = 0;
-    while (i < size - 1) {
-      size_t step = (sd_is_lead(static_cast<unsigned char>(src[i])) && i + 1 < len) ? 2 : 1;
-      if (i + step > size - 1) break;
-      i += step;
+  const size_t len = strnlen(src, n);
+  const size_t lim = len < size - 1 ? len : size - 1;
+  // Whole characters only: stop before one that does not fit, and before a
+  // first byte whose second byte lies past the n bytes that may be read.
+  size_t i = 0;
+  while (i < lim) {
+    size_t step = 1;
+    if (sd_is_lead(static_cast<unsigned char>(src[i]))) {
+      if (i + 1 < len)
+        step = 2;
+      else if (len == n)
+        break;
     }
-    len = i;
+    if (i + step > lim) break;
+    i += step;
   }
-  std::memcpy(dst, src, len);
-  dst[len] = '\0';
-  return len;
+  std::memcpy(dst, src, i);
+  dst[i] = '\0';
+  return i;
 }
 
 size_t sd_copy(char* dst, size_t size, const char* src) {

@@ -95,7 +95,8 @@ inline bool sd_is_lead(unsigned char c) {
 // does not fit is cut before the last whole character. Returns the bytes
 // copied.
 size_t sd_copy(char* dst, size_t size, const char* src);
-// The same for at most n bytes of src (src need not be terminated).
+// The same for at most n bytes of src (src need not be terminated); a
+// double-byte character cut by the n-byte bound is left out whole.
 size_t sd_copy_n(char* dst, size_t size, const char* src, size_t n);
 
 // Copy into a fixed field of a record: sd_fcopy(rec.field, text).

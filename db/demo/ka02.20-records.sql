@@ -31,12 +31,14 @@ insert into dat_hojin (hn_hoid, hn_code, hn_name) values
 insert into dat_pbksout (pb_id, pb_kamoku, pb_goukei, pb_sou_kamoku, pb_sou_goukei) values
     (1, 40, 40, 30, 30);
 
+-- Settings by item code. Sheet position 3: a statement continues on the free
+-- half of a two-up sheet.
 insert into dat_unaiyo (un_code, un_value, un_note) values
     (1010, 1, 'date style'),
     (1040, 1, 'template start entry'),
     (3530, 1, 'cover frame style'),
     (3550, 1, 'cover start half'),
-    (3560, 1, 'sheet position 5020'),
+    (3560, 3, 'sheet position 5020'),
     (3660, 2, 'corporation-name style'),
     (3670, 1, 'period shortening'),
     (3680, 0, 'one page 5080'),
@@ -44,10 +46,10 @@ insert into dat_unaiyo (un_code, un_value, un_note) values
     (3700, 0, 'one page 5090'),
     (3710, 0, 'one page 5100'),
     (3720, 0, 'one page or split 5020'),
-    (3730, 1, 'sheet position 5080'),
-    (3740, 1, 'sheet position 5070'),
-    (3750, 1, 'sheet position 5090'),
-    (3760, 1, 'sheet position 5100'),
+    (3730, 3, 'sheet position 5080'),
+    (3740, 3, 'sheet position 5070'),
+    (3750, 3, 'sheet position 5090'),
+    (3760, 3, 'sheet position 5100'),
     (3770, 1, 'sheet position audit report'),
     (3780, 2, 'corporation-name style, summary'),
     (3790, 1, 'period shortening, summary'),
@@ -252,3 +254,13 @@ insert into dat_zandaka (zn_kind, zn_level, zn_mcode, zn_scode, zn_pair, zn_firs
     ('$', 1, '2120', '', 12, 0, 1174),
     ('$', 1, '2510', '', 0, 0, 1170000),
     ('$', 1, '2510', '', 14, 0, 130000);
+
+-- Print layout of the statement lines. The footnote of each account
+-- statement carries a group key of its own, so it is counted with the
+-- statement and stays on its page (a blank key would give it a page of its
+-- own, as the balance-sheet notes of part 12 have). The stock-form title
+-- row belongs to no accounting standard: system kinds 11 and 31 read it,
+-- a kind-12 print order (by standard) never picks it up.
+update dbr_kskamoku set qk_kaipage = qk_kscode
+    where qk_chohyo between 31 and 34 and qk_seisitu = 81 and trim(qk_kaipage) = '';
+update dbr_kstitle set qt_kkijyun = '0' where qt_shurui = 14;

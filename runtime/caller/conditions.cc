@@ -20,18 +20,7 @@ namespace {
 
 constexpr size_t MAX_ITEMS = 1000;
 
-bool valid_utf8(const std::string& s) {
-  size_t i = 0, n = s.size();
-  while (i < n) {
-    unsigned char c = s[i];
-    int len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
-    if (len == 0 || i + len > n) return false;
-    for (int k = 1; k < len; ++k)
-      if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return false;
-    i += len;
-  }
-  return true;
-}
+bool valid_utf8(const std::string& s) { return novik::cp932::valid_utf8(s); }
 
 std::string trim(const std::string& s) {
   size_t b = s.find_first_not_of(" \t");

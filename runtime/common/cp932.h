@@ -26,4 +26,7 @@ size_t copy_field(char* dst, size_t dst_size, const char* src, size_t src_len);
 // True when the n bytes form well-formed CP932 (NUL ends the text).
 bool valid(const char* s, size_t n);
 
+// True when s is well-formed UTF-8 (the encoding of our files and the log).
+bool valid_utf8(const std::string& s);
+
 }  // namespace novik::cp932

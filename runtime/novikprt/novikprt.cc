@@ -686,7 +686,7 @@ void put_moji(State& s, float bx, float by, int index, const PRT_MOJI& m) {
     double x = x0;
     for (auto& c : chars) {
       double w = c.cols * wf * cond * C;
-      d.cells.push_back({c.utf8, x, w});
+      d.cells.push_back({c.utf8, x, w, c.cols});
       x += w;
     }
     extend(sh, x, top + size);

@@ -20,6 +20,7 @@ struct Cell {
   std::string utf8;  // the character; empty or a blank draws nothing
   double x = 0;      // left edge of the cell
   double w = 0;      // width of the cell
+  int cols = 1;      // 1 for a single-byte character, 2 for a double-byte one
 };
 
 enum class DrawKind { Text, Line, Frame, Shade };

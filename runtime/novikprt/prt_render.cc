@@ -123,33 +123,52 @@ void paint_text(cairo_t* cr, const Draw& d) {
   if (d.size <= 0) return;
   FaceCache& fc = load_face(d.face);
   const double base = d.top + kAscent * d.size;
-  // One horizontal scale for the whole item, narrow enough for its widest
-  // glyph, keeps the item one run (one text for a reader).
-  double xs = d.xscale;
+  // One horizontal scale per kind of cell, narrow enough for the widest
+  // glyph of that kind: a wide Latin capital must not narrow the ideographs
+  // of its item, and an item stays one run (one text for a reader) unless
+  // the two kinds need different scales.
+  double xs[3] = {d.xscale, d.xscale, d.xscale};
+  auto kind = [](const Cell& c) { return c.cols == 2 ? 2 : 1; };
   for (const Cell& c : d.cells) {
     if (is_blank(c.utf8)) continue;
     GlyphInfo gi = glyph_of(fc, c.utf8);
-    double drawn = gi.advance * d.size * xs;
-    if (gi.advance > 0 && drawn > c.w + 0.01) xs *= c.w / drawn;
+    double& k = xs[kind(c)];
+    double drawn = gi.advance * d.size * k;
+    if (gi.advance > 0 && drawn > c.w + 0.01) k *= c.w / drawn;
   }
   Run run;
-  run.xs = xs;
-  std::string blanks;  // blanks waiting for the next glyph
-  for (const Cell& c : d.cells) {
-    if (is_blank(c.utf8)) {
-      if (!run.glyphs.empty()) blanks += c.utf8;
-      continue;
-    }
+  std::vector<const Cell*> blanks;  // blanks waiting for the next glyph
+  // A glyph stands in the middle of its cell; a blank at its cell's right
+  // end, so that the next glyph follows it without a gap.
+  auto put = [&](const Cell& c, double k) {
     GlyphInfo gi = glyph_of(fc, c.utf8);
-    double drawn = gi.advance * d.size * xs;
     cairo_glyph_t g;
     g.index = gi.index;
-    g.x = c.x + (c.w - drawn) / 2;
+    double room = c.w - gi.advance * d.size * k;
+    g.x = c.x + (is_blank(c.utf8) ? room : room / 2);
     g.y = base;
     run.glyphs.push_back(g);
-    run.utf8 += blanks;
     run.utf8 += c.utf8;
+  };
+  for (const Cell& c : d.cells) {
+    if (is_blank(c.utf8)) {
+      if (!run.glyphs.empty()) blanks.push_back(&c);
+      continue;
+    }
+    const double k = xs[kind(c)];
+    if (run.glyphs.empty()) {
+      run.xs = k;
+    } else if (k != run.xs) {
+      // Blanks between two runs are drawn as glyphs, so a reader finds them
+      // in the text and no gap of its own to fill.
+      for (const Cell* b : blanks) put(*b, run.xs);
+      blanks.clear();
+      flush_run(cr, fc, d, run);
+      run.xs = k;
+    }
+    for (const Cell* b : blanks) run.utf8 += b->utf8;
     blanks.clear();
+    put(c, k);
   }
   flush_run(cr, fc, d, run);
 }

@@ -21,6 +21,7 @@
 
 #include "cp932.h"
 #include "novik_conn.h"
+#include "novrsb.h"
 
 namespace novrdb {
 
@@ -189,11 +190,18 @@ int RdbConnect(const char* name) {
     if (novik::conn::connected()) novik::conn::release();
     return rc != 0 ? rc : RDB_NOCONN;
   }
+  // the log shows the road through the databases, not only its failures
+  std::string label = "connect: " + novik::conn::owner();
+  RcmPutLog("novik", "RdbConnect", label.c_str(), 0);
   return 0;
 }
 
 int RdbRelease() {
-  return novik::conn::release();
+  std::string label = "release: " + novik::conn::owner();
+  bool was = novik::conn::connected();
+  int rc = novik::conn::release();
+  if (was) RcmPutLog("novik", "RdbRelease", label.c_str(), rc);
+  return rc;
 }
 
 int RdbGetDbType() {

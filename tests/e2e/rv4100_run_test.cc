@@ -136,6 +136,24 @@ TEST_F(Rv4100Run, Kind12InventoryGoesToItsChild) {
   EXPECT_TRUE(trace_calls("open").empty());
 }
 
+TEST_F(Rv4100Run, Kind31FixedFormBalanceSheetGoesToItsChild) {
+  // company 3 is system kind 31; raw position 4 is the balance sheet there
+  e2e::Run r = print(3, 1, {"4940 = 1", "4200/4 = 1"});
+  EXPECT_EQ(r.status, 0) << r.out << r.err;
+  EXPECT_EQ(events(), (std::vector<std::string>{"rv4100n start", "rv4100n end"}));
+  std::vector<std::string> a = args("rv4100n");
+  ASSERT_EQ(a.size(), 7u);  // no marker file
+  EXPECT_EQ(a[6], "3");
+  std::string rec = e2e::read_file(standins + "/rv4100n.sitei");
+  ASSERT_EQ(rec.size(), 612u);
+  TMP_SITEI head;
+  std::memcpy(&head, rec.data(), sizeof head);
+  EXPECT_EQ(head.ts_cnt, 6);
+  // the main program prints nothing itself: no job of its own
+  EXPECT_TRUE(trace_calls("open").empty());
+  EXPECT_TRUE(trace_calls("init").empty());
+}
+
 TEST_F(Rv4100Run, ChildEndingWith420Gives419WithoutOwnPrintJob) {
   e2e::Run r =
       print(2, 1, {"4200/2 = 1"}, {"NOVIK_STANDIN_RV4100S_KEEP=1", "NOVIK_STANDIN_RV4100S_EXIT=420"});

@@ -146,6 +146,11 @@ TEST_F(Sitei, DateTextBounded) {
   ASSERT_TRUE(apply(record({{530, 0, 0, "123456789012"}, {530, 2, 0, "20240401"}})));
   EXPECT_STREQ(g_from_date, "12345678");
   EXPECT_STREQ(g_to_date, "");
+
+  // A double-byte character across the 8-byte limit is left out whole.
+  reset_sitei();
+  ASSERT_TRUE(apply(record({{530, 1, 0, "1234567\x82\xa0"}})));
+  EXPECT_STREQ(g_to_date, "1234567");
 }
 
 TEST_F(Sitei, PrinterTextBounded) {
@@ -153,6 +158,13 @@ TEST_F(Sitei, PrinterTextBounded) {
   std::memset(rec.data() + 4, 'P', 128);  // no terminator in the field
   ASSERT_TRUE(apply(rec));
   EXPECT_EQ(std::strlen(g_printer), 127u);
+
+  // ... and a double-byte character in bytes 126 and 127 is not split.
+  reset_sitei();
+  rec[4 + 126] = '\x82';
+  rec[4 + 127] = '\xa0';
+  ASSERT_TRUE(apply(rec));
+  EXPECT_EQ(std::strlen(g_printer), 126u);
 }
 
 TEST_F(Sitei, ItemCountCutToStoredRecord) {

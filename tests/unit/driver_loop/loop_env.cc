@@ -5,7 +5,6 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <filesystem>
 #include <fstream>
 #include <sstream>
 

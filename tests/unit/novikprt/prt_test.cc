@@ -394,7 +394,12 @@ TEST_F(Prt, JapaneseTextComesBackOutOfThePdfWithEmbeddedFonts) {
   Moji name(2, 3, sj("事業活動収入　会費収入"));
   Moji kana(2, 4, sj("正味財産増減計算書（ｽﾄｯｸ式）"));
   Moji amount(42, 3, "1,234,567", 8, 19);
-  for (Moji* m : {&title, &name, &kana, &amount}) put(*m);
+  // Mixed texts, whose half-width glyphs are narrowed apart from the
+  // ideographs beside them.
+  Moji date(2, 8, sj("自  令和 6年 4月 1日から"));
+  Moji latin(2, 9, sj("NPO法人　ABC  DEF 財団"));
+  Moji blanks(2, 10, sj("財団　WWW 123　収入"));
+  for (Moji* m : {&title, &name, &kana, &amount, &date, &latin, &blanks}) put(*m);
   // The gothic face, asked for through the font definition.
   PrtSetFont(3, 90, 45, 2, 1);
   PrtMakeFont(3);
@@ -403,7 +408,8 @@ TEST_F(Prt, JapaneseTextComesBackOutOfThePdfWithEmbeddedFonts) {
   std::string pdf = finish();
   std::string text = run("pdftotext -layout " + pdf + " -");
   for (const char* want :
-       {"収支計算書", "事業活動収入　会費収入", "正味財産増減計算書（ｽﾄｯｸ式）", "1,234,567", "注記"})
+       {"収支計算書", "事業活動収入　会費収入", "正味財産増減計算書（ｽﾄｯｸ式）", "1,234,567", "注記",
+        "自  令和 6年 4月 1日から", "NPO法人　ABC  DEF 財団", "財団　WWW 123　収入"})
     EXPECT_NE(text.find(want), std::string::npos) << want << "\n" << text;
   std::string fonts = run("pdffonts " + pdf);
   std::istringstream lines(fonts);
@@ -478,6 +484,39 @@ TEST_F(Prt, PngPagesOnlyWhenAskedAt150DpiByDefault) {
     EXPECT_EQ(cairo_image_surface_get_width(img), c.width);
     cairo_surface_destroy(img);
   }
+}
+
+// Left and right end of the ink between device x0 and x1 on one text line
+// of a PNG page at 72 dpi (one pixel = 10 device units).
+std::pair<int, int> ink(cairo_surface_t* img, int line_top, int x0, int x1) {
+  int lo = -1, hi = -1;
+  for (int y = line_top / 10; y < (line_top + 120) / 10; ++y)
+    for (int x = x0 / 10; x < x1 / 10; ++x)
+      if (grey_at(img, x, y) < 128) {
+        if (lo < 0 || x < lo) lo = x;
+        if (x > hi) hi = x;
+      }
+  return {lo, hi};
+}
+
+TEST_F(Prt, WideHalfWidthGlyphsDoNotNarrowTheIdeographsBesideThem) {
+  configure("png = yes\npng_dpi = 72");
+  PrtInit();
+  open();
+  Moji alone(2, 1, sj("収支計算書")), mixed(2, 3, sj("収支計算書WM"));
+  put(alone);
+  put(mixed);
+  std::string pdf = finish();
+  cairo_surface_t* img =
+      cairo_image_surface_create_from_png((pdf.substr(0, pdf.size() - 4) + "-p001.png").c_str());
+  ASSERT_EQ(cairo_surface_status(img), CAIRO_STATUS_SUCCESS);
+  // The five ideographs take columns 2 to 11: device x 616 to 1016.
+  auto a = ink(img, 576, 616, 1016), m = ink(img, 816, 616, 1016);
+  cairo_surface_destroy(img);
+  ASSERT_GE(a.first, 0);
+  EXPECT_NEAR(m.first, a.first, 1);
+  EXPECT_NEAR(m.second, a.second, 1);
+  EXPECT_GT(a.second - a.first, 34);  // nearly the whole 40 pixels
 }
 
 TEST_F(Prt, CallsWithoutAnOpenJobAreDroppedAndLogged) {

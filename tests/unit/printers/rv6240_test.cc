@@ -393,13 +393,14 @@ TEST_F(Rv6240, BalanceSheetHeaderInSystemKind11) {
     if (tr::num(m, "by") == 1) head.push_back(m);
   auto* t = text(head, "T16");
   ASSERT_TRUE(t);
-  EXPECT_EQ(tr::num(*t, "width"), 89);
+  // centred over the body (columns 1 to 108) on the normal page too
+  EXPECT_EQ(tr::num(*t, "width"), 107);
   EXPECT_EQ(tr::num(*t, "place"), 4);
   auto* c = text(head, "CORP");
   ASSERT_FALSE(c);  // corporation-name style 0 hides it
   int y4_right = 0, from_texts = 0;
   for (auto& m : head) {
-    if (tr::num(m, "y") == 4 && tr::num(m, "place") == 8 && tr::num(m, "width") == 89) ++y4_right;
+    if (tr::num(m, "y") == 4 && tr::num(m, "place") == 8 && tr::num(m, "width") == 107) ++y4_right;
     if (tr::str(m, "text").find("\xe8\x87\xaa") != std::string::npos) ++from_texts;  // 自
   }
   EXPECT_EQ(y4_right, 1);
@@ -583,7 +584,9 @@ TEST_F(Rv6240, UnitCaptionStandsClearOfThePeriod) {
     return std::make_pair(left, left + c);
   };
   auto u = extent(*unit);
-  EXPECT_EQ(tr::num(*unit, "x") + tr::num(*unit, "width"), 90);  // right end of the period texts
+  // the period texts end at the body's right edge, clear of the caption's place
+  EXPECT_EQ(tr::num(*unit, "x"), 69);
+  EXPECT_EQ(tr::num(*unit, "width"), 16);
   for (auto& r : head) {
     if (&r == unit || tr::num(r, "y") != tr::num(*unit, "y")) continue;
     auto o = extent(r);
