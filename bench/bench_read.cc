@@ -31,7 +31,7 @@ int main(int argc, char** argv) {
   SqlGetHandle(0, &h);
   SqlSelect(h, "select ka_dbname from dbc_kaikanri order by ka_id", "bench:1");
   std::vector<std::string> owners;
-  char name[11];
+  char name[12];  // ka_dbname: up to 11 characters and the NUL
   while (true) {
     SqlBindChar(h, name, sizeof name);
     if (SqlFetch(h) != 0) break;

@@ -365,12 +365,20 @@ void chk_kaipage(State& st, const DBR_KSKAMOKU* lines, int i, int count) {
   int bottom = (st.bottom_rule_keep && p.qk_seisitu <= 61) ? 1 : 0;
   if (!blank(ka.c_str())) {
     int j = i;
+    bool closed = false;
     for (; j < count; ++j) {
       const DBR_KSKAMOKU& l = lines[j];
-      if (RcmStrCmp(field(l.qk_kscode).c_str(), ka.c_str()) == 0) break;
+      if (RcmStrCmp(field(l.qk_kscode).c_str(), ka.c_str()) == 0) {
+        closed = true;
+        break;
+      }
       if (l.qk_seisitu >= 62 && blank(field(l.qk_kaipage).c_str())) break;
     }
-    if (st.cur_line + static_cast<float>(j - i) >= st.last) new_page(st, bottom);
+    // The group ends on its closing line; without one it ends on the line
+    // before the footer or on the pass's last line, so a group that fills
+    // the page to its last body line stays.
+    int last_of_group = closed ? j : j - 1;
+    if (st.cur_line + static_cast<float>(last_of_group - i) >= st.last) new_page(st, bottom);
   } else if (a.qk_seisitu >= 62) {
     new_page(st, bottom);
     st.pitch = PITCH_NORMAL;

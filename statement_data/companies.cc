@@ -22,6 +22,7 @@ int32_t g_hjkanri_hoid = 0;  // bound to the query's placeholder
 void Hjkanri_tenkai(int* hoid) {
   g_hjkanri_hoid = hoid ? *hoid : 0;
   g_hjkanri_cnt = 0;
+  std::free(g_hjkanri);  // a list built before belongs to no one any more
   g_hjkanri = static_cast<DAT_HJKANRI*>(std::malloc(1));
   if (g_hjkanri == nullptr) {
     RcmPutLog(MOD, "Hjkanri_tenkai", "malloc", 0);

@@ -247,7 +247,7 @@ int resolve(const char* name, std::string& owner, std::string& dir) {
     std::string v = conf::get("connections", n);
     size_t slash = v.find('/');
     if (slash == std::string::npos) {
-      log("connect", "connection", -2);
+      log("connect", ("connection without SOURCE/OWNER: " + n).c_str(), -2);
       return -2;
     }
     source = v.substr(0, slash);
@@ -256,13 +256,15 @@ int resolve(const char* name, std::string& owner, std::string& dir) {
     owner = n;
   }
   if (!valid_owner(owner) || reserved_schema(owner)) {
-    log("connect", "owner", -1);
+    // The name says which database could not be reached; the owner part
+    // never reaches a path or an SQL text.
+    log("connect", ("owner: not 1 to 11 of A-Z a-z 0-9 _: " + n).c_str(), -1);
     owner.clear();
     return -1;
   }
   if (source.empty()) source = default_source();
   if (source.empty() || !source_directory(source, dir)) {
-    log("connect", "source", -2);
+    log("connect", ("source: not a sqlite entry of [sources]: " + n).c_str(), -2);
     owner.clear();
     return -2;
   }
@@ -346,7 +348,7 @@ int connect(const char* name) {
   std::string file = db_file(dir, owner);
   if (!is_file(file)) {
     // Never create an empty database for a mistyped name.
-    log("connect", "missing database", -3);
+    log("connect", ("missing database: " + file).c_str(), -3);
     return -3;
   }
   sqlite3* db = nullptr;

@@ -97,7 +97,8 @@ int fail(Handle& hd, int code) {
 
 std::string to_utf8(const char* text, size_t n) {
   std::string u;
-  novik::cp932::to_utf8(text, n, u);  // what converted; the rest is dropped
+  // What converted; the rest is dropped, and said so.
+  if (!novik::cp932::to_utf8(text, n, u)) RcmPutLog(kModule, "SqlParamChar", "invalid CP932 text", -1);
   return u;
 }
 
@@ -106,8 +107,9 @@ std::string to_utf8(const char* text, size_t n) {
 void put_text(char* buf, int size, const unsigned char* utf8, int len) {
   if (buf == nullptr || size <= 0) return;
   std::string cp;
-  if (utf8 != nullptr && len > 0)
-    novik::cp932::from_utf8(std::string(reinterpret_cast<const char*>(utf8), len), cp);
+  if (utf8 != nullptr && len > 0 &&
+      !novik::cp932::from_utf8(std::string(reinterpret_cast<const char*>(utf8), len), cp))
+    RcmPutLog(kModule, "SqlFetch", "text not convertible to CP932", -1);
   size_t n = novik::cp932::cut_len(cp.data(), cp.size(), static_cast<size_t>(size - 1));
   std::memcpy(buf, cp.data(), n);
   buf[n] = '\0';

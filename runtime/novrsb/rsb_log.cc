@@ -28,6 +28,9 @@ bool g_opened;       // an open was tried since the last close
 std::string g_path;  // path of the open log ("" = stderr)
 std::string g_conf;  // configuration file the log path came from
 
+std::string format_line(const char* module, const char* function, const char* label, int code);
+int write_line(int fd, const std::string& line);
+
 // Creates the missing directories above path (like mkdir -p on its parent).
 void make_parents(const std::string& path) {
   for (size_t pos = path.find('/', 1); pos != std::string::npos; pos = path.find('/', pos + 1)) {
@@ -49,13 +52,24 @@ int log_fd() {
   g_opened = true;
   g_path = novik::conf::path("paths", "log");
   g_conf = novik::conf::file();
-  if (g_path.empty()) return 2;
+  if (g_path.empty()) {
+    // Without a configuration every later failure (no source, no store)
+    // would be a riddle; say why once, first.
+    std::string why = novik::conf::error();
+    if (!why.empty()) write_line(2, format_line("novik", "configuration", why.c_str(), -1));
+    return 2;
+  }
   g_fd = open(g_path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
   if (g_fd < 0 && errno == ENOENT) {
     make_parents(g_path);
     g_fd = open(g_path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
   }
-  return g_fd >= 0 ? g_fd : 2;
+  if (g_fd < 0) {
+    int err = errno;
+    write_line(2, format_line("novik", "log", ("cannot open " + g_path).c_str(), err));
+    return 2;
+  }
+  return g_fd;
 }
 
 bool valid_utf8(const std::string& s) { return novik::cp932::valid_utf8(s); }
@@ -79,7 +93,9 @@ void append_field(std::string& line, const char* text) {
 
 }  // namespace
 
-int RcmPutLog(const char* module, const char* function, const char* label, int code) {
+namespace {
+
+std::string format_line(const char* module, const char* function, const char* label, int code) {
   struct timespec ts;
   clock_gettime(CLOCK_REALTIME, &ts);
   struct tm tm;
@@ -97,14 +113,14 @@ int RcmPutLog(const char* module, const char* function, const char* label, int c
   char tail[24];
   snprintf(tail, sizeof tail, "\t%d\n", code);
   line += tail;
+  return line;
+}
 
-  int saved = errno;  // callers log errno-based codes after us
-  std::lock_guard<std::mutex> lock(g_mu);
-  int fd = log_fd();
+// One write() per line; a short write (disk full, signal) finishes the
+// remainder rather than losing it. 0 or -1.
+int write_line(int fd, const std::string& line) {
   size_t off = 0;
   int rc = 0;
-  // One write() per line; a short write (disk full, signal) finishes the
-  // remainder rather than losing it.
   while (off < line.size()) {
     ssize_t w = write(fd, line.data() + off, line.size() - off);
     if (w < 0) {
@@ -114,6 +130,16 @@ int RcmPutLog(const char* module, const char* function, const char* label, int c
     }
     off += static_cast<size_t>(w);
   }
+  return rc;
+}
+
+}  // namespace
+
+int RcmPutLog(const char* module, const char* function, const char* label, int code) {
+  std::string line = format_line(module, function, label, code);
+  int saved = errno;  // callers log errno-based codes after us
+  std::lock_guard<std::mutex> lock(g_mu);
+  int rc = write_line(log_fd(), line);
   errno = saved;
   return rc;
 }

@@ -331,6 +331,46 @@ TEST_F(OdbcTest, Cp932RoundTripAndCutValues) {
   SqlFreeHandle(h);
 }
 
+// Texts that do not convert are logged and cut where they stop converting;
+// the statement itself goes on.
+TEST_F(OdbcTest, TextsThatDoNotConvertAreLoggedAndCut) {
+  int h = 0;
+  SqlGetHandle(0, &h);
+  const std::string bad = cp("普通") + "\x81\x20" + cp("預金");  // a lead byte without its trail byte
+  SqlParamChar(h, bad.c_str(), static_cast<int>(bad.size()) + 1, 0);
+  ASSERT_EQ(SqlSelect(h, "select ?", "t"), 0);
+  char buf[32];
+  SqlBindChar(h, buf, sizeof buf);
+  ASSERT_EQ(SqlFetchOnce(h), 0);
+  SqlFreeHandle(h);
+  EXPECT_EQ(std::string(buf), cp("普通"));
+  EXPECT_NE(fx.log_text().find("invalid CP932 text"), std::string::npos) << fx.log_text();
+
+  // A database text with a character that CP932 lacks.
+  ASSERT_TRUE(fx.exec("ofc01", "insert into dbr_kamoku (km_kamoku, km_mcode, km_name) values "
+                               "('c', '3000', '現金\xF0\x9F\x98\x80残高');"))
+      << fx.error();
+  EXPECT_EQ(one_text("select km_name from dbr_kamoku where km_mcode = '3000'"), cp("現金"));
+  EXPECT_NE(fx.log_text().find("text not convertible to CP932"), std::string::npos);
+}
+
+// A refused name is logged with what was wrong and which name it was.
+TEST_F(OdbcTest, RefusedNamesSayWhy) {
+  struct Case {
+    const char* name;
+    const char* label;
+  } cases[] = {
+      {"of-c01@fx", "owner: not 1 to 11 of A-Z a-z 0-9 _: of-c01@fx"},
+      {"ofc01@nosuch", "source: not a sqlite entry of [sources]: ofc01@nosuch"},
+      {"missing@fx", "missing database: "},
+  };
+  for (const Case& c : cases) {
+    EXPECT_NE(novik::conn::connect(c.name), 0) << c.name;
+    EXPECT_NE(fx.log_text().find(c.label), std::string::npos) << c.name << "\n" << fx.log_text();
+  }
+  EXPECT_NE(fx.log_text().find(fx.db_path("missing")), std::string::npos) << "the file is named";
+}
+
 TEST_F(OdbcTest, OwnerPrefixReachesTheCurrentOwner) {
   EXPECT_EQ(novik::conn::owner(), "ofc01");
   int rc = 0;

@@ -73,6 +73,34 @@ TEST(RcmPutLog, WithoutALogPathWritesToStderr) {
   EXPECT_EQ("3", f[5]);
 }
 
+// When the log cannot go where the configuration says, stderr says why
+// before the first line.
+TEST(RcmPutLog, AMissingConfigurationOrLogFileIsNamedOnStderr) {
+  {
+    TempConf conf("[paths]\nstore = s\n");
+    ASSERT_FALSE(novik::conf::load(conf.dir + "/no-such.conf"));
+    testing::internal::CaptureStderr();
+    RcmPutLog("rv4100", "main", "first", 1);
+    RcmPutLog("rv4100", "main", "second", 2);
+    auto lines = lines_of(testing::internal::GetCapturedStderr());
+    ASSERT_EQ(3u, lines.size());
+    auto f = fields(lines[0]);
+    ASSERT_EQ(6u, f.size());
+    EXPECT_EQ("configuration", f[3]);
+    EXPECT_NE(f[4].find(conf.dir + "/no-such.conf"), std::string::npos) << f[4];
+    EXPECT_EQ("first", fields(lines[1])[4]);
+  }
+  {
+    TempConf conf("[paths]\nlog = .\n");  // a directory, not a file
+    testing::internal::CaptureStderr();
+    RcmPutLog("rv4100", "main", "first", 1);
+    auto lines = lines_of(testing::internal::GetCapturedStderr());
+    ASSERT_EQ(2u, lines.size());
+    EXPECT_EQ("cannot open " + conf.dir + "/.", fields(lines[0])[4]);
+    EXPECT_EQ("first", fields(lines[1])[4]);
+  }
+}
+
 // Long lines from many writers must come out whole, one per call.
 constexpr int LINE_PAD = 900;
 

@@ -100,4 +100,58 @@ TEST(DemoStatements, FiveStatementsThroughNovikPrint) {
   }
 }
 
+// Every demo statement fits its page with its footnote: one page each on the
+// one-up A4 layout, two statements a sheet on the two-up A3 layout; the
+// balance-sheet notes take a page of their own. The stock-form title is read
+// in system kind 11 but belongs to no kind-12 print order.
+struct DemoLayout {
+  int title;  // title record: requesting program, and so the layout
+  int pages;
+  const char* size;  // page size as pdfinfo prints it
+};
+
+class DemoPages : public ::testing::TestWithParam<DemoLayout> {};
+
+TEST_P(DemoPages, EachStatementOnItsPage) {
+  const DemoLayout c = GetParam();
+  novik::fixture::Options opt;
+  opt.demo_data = true;
+  Corp fx(opt);
+  ASSERT_TRUE(fx.ok()) << fx.error();
+  if (fx.query("ofc01", "select count(*) from dbr_kskamoku") == "0")
+    GTEST_SKIP() << "the demo corporation has no statement lines";
+  EXPECT_EQ(
+      fx.query("ofc01", "select count(*) from dbr_kstitle where qt_shurui = 14 and qt_kkijyun in ('1', '2')"),
+      "0");
+  const std::string cond = fx.dir() + "/pages.cond";
+  std::ofstream(cond) << "acm = dbacm\ndcm = dbdcm\noffice = ofc01@fx\ncompany = 1\n"
+                         "title = "
+                      << c.title
+                      << "\ncorporation = 1\n"
+                         "230 = 12\n530/0 = \"20240401\"\n530/1 = \"20250331\"\n"
+                         "3200 = 1\n4940 = 2\n4170 = 1\n"
+                         "4200/0 = 0\n4200/1 = 1\n4200/2 = 1\n4200/3 = 1\n4200/4 = 1\n"
+                         "4200/5 = 1\n4200/6 = 0\n4200/7 = 0\n4200/8 = 0\n4200/9 = 0\n";
+  int rc = 0;
+  std::string out = run_capture(
+      std::string(NOVIK_BIN_DIR) + "/novik-print --conf '" + fx.conf_path() + "' '" + cond + "' 2>&1", &rc);
+  ASSERT_EQ(rc, 0) << out << fx.log_text();
+  auto pdfs = pdfs_in(fx.output_dir());
+  ASSERT_EQ(pdfs.size(), 1u) << out;
+  std::string info = run_capture("pdfinfo '" + pdfs[0] + "'", &rc);
+  ASSERT_EQ(rc, 0);
+  EXPECT_NE(info.find("Pages:           " + std::to_string(c.pages) + "\n"), std::string::npos) << info;
+  EXPECT_NE(info.find(c.size), std::string::npos) << info;
+  // each statement's footnote on the statement's own page
+  for (int page = 1; page < c.pages; ++page) {
+    std::string text = run_capture(
+        "pdftotext -f " + std::to_string(page) + " -l " + std::to_string(page) + " '" + pdfs[0] + "' -", &rc);
+    EXPECT_NE(text.find("\xe7\xa7\x91"), std::string::npos) << "page " << page << " has no statement";  // 科
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, DemoPages,
+                         ::testing::Values(DemoLayout{1, 6, "595.276 x 841.89"},
+                                           DemoLayout{5, 3, "1190.55 x 841.89"}));
+
 }  // namespace

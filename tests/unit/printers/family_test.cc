@@ -385,6 +385,51 @@ TEST(LineLoop, GroupThatFitsStaysAndLongGroupFlows) {
   EXPECT_EQ(st.pages, 3);
 }
 
+// A group without a closing line (its key names no line of the pass) ends
+// on the pass's last line or on the line before a footer: it stays when
+// that line is on the page, down to the last body line.
+struct OpenGroupCase {
+  int plain;         // ungrouped statement lines first
+  int grouped;       // lines of the group "K"
+  short part, kind;  // of the grouped lines
+  bool footer;       // a total line with a blank key follows the group
+  int page;          // page of the group's first line
+};
+
+class OpenGroup : public ::testing::TestWithParam<OpenGroupCase> {};
+
+TEST_P(OpenGroup, StaysWhenItFits) {
+  const OpenGroupCase c = GetParam();
+  TraceSession ts;
+  pf::State st = make_state();
+  std::vector<DBR_KSKAMOKU> lines;
+  for (int i = 0; i < c.plain; ++i) lines.push_back(make_line(22, 11));
+  for (int i = 0; i < c.grouped; ++i) lines.push_back(make_line(c.part, c.kind, "K", "12"));
+  if (c.footer) lines.push_back(make_line(22, 71));
+  auto p = run_loop(lines, ts, st);
+  const Printed* first = find(p, c.plain);
+  const Printed* last = find(p, c.plain + c.grouped - 1);
+  ASSERT_TRUE(first && last);
+  EXPECT_EQ(first->page, c.page);
+  EXPECT_EQ(last->page, c.page);
+  if (c.page == 1) {
+    EXPECT_FLOAT_EQ(last->line, 52.0f);  // the last body line
+  }
+  if (c.footer) {
+    const Printed* f = find(p, c.plain + c.grouped);
+    ASSERT_TRUE(f);
+    EXPECT_EQ(f->page, c.page + 1);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, OpenGroup,
+    ::testing::Values(OpenGroupCase{47, 1, 32, 81, false, 1},  // a statement's footnote on the last body line
+                      OpenGroupCase{46, 2, 22, 11, false, 1},  // the pass ends on the last body line
+                      OpenGroupCase{46, 2, 22, 11, true, 1},   // the footer follows on a page of its own
+                      OpenGroupCase{47, 2, 22, 11, false, 2},  // one line too many: the group moves
+                      OpenGroupCase{47, 2, 22, 11, true, 2}));
+
 TEST(LineLoop, FooterStartsItsOwnPageAtTheNormalPitch) {
   TraceSession ts;
   pf::State st = make_state();

@@ -407,6 +407,33 @@ TEST_F(Rv6240, BalanceSheetHeaderInSystemKind11) {
   EXPECT_EQ(from_texts, 0);
 }
 
+// The body spans columns 1 to 108 on both page sizes; the header and the
+// name-column heading stand over it the same way on both.
+class Rv6240HeadSpan : public Rv6240, public ::testing::WithParamInterface<int> {};
+
+TEST_P(Rv6240HeadSpan, HeaderStandsOverTheBody) {
+  const int layout = GetParam();
+  add_lines(22, 60);  // two pages: the page numbers show
+  run(2, layout);
+  std::vector<tr::Record> head, cols;
+  for (auto& m : recs("moji")) {
+    if (tr::num(m, "by") == 1) head.push_back(m);
+    if (tr::num(m, "by") == 5 && tr::num(m, "x") == 1) cols.push_back(m);
+  }
+  auto* t = text(head, "T13");
+  ASSERT_TRUE(t);
+  EXPECT_EQ(tr::num(*t, "x"), 1);
+  EXPECT_EQ(tr::num(*t, "width"), 107);
+  std::vector<double> numbers;
+  for (auto& m : head)
+    if (static_cast<int>(tr::num(m, "attr")) == 0x44002) numbers.push_back(tr::num(m, "x"));
+  EXPECT_EQ(numbers, (std::vector<double>{101, 101}));
+  ASSERT_FALSE(cols.empty());
+  for (auto& c : cols) EXPECT_EQ(tr::num(c, "width"), 41);
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, Rv6240HeadSpan, ::testing::Values(0, 1, 2, 3));
+
 TEST_F(Rv6240, CorporationStyleThreeMovesTheBalanceSheetUp) {
   setting(3660, 3);
   add_lines(1, 2);
@@ -511,6 +538,51 @@ INSTANTIATE_TEST_SUITE_P(Tables, Rv6240Foot,
                          ::testing::Values(FootCase{11, 5010, "dat_kskyaku"},
                                            FootCase{12, 5010, "dat_kskyaku"},
                                            FootCase{12, 6000, "dat_kssokya"}));
+
+// A statement's footnote with a group key of its own is counted with the
+// statement (the stretched pitch makes room for it) and stays on its page;
+// with a blank key it is a trailing block on a page of its own, at line 0
+// and the normal pitch.
+struct FootPlaceCase {
+  const char* key;
+  int pitch;      // stretched body pitch of the statement
+  int ejects;     // sheets ejected within the pass
+  bool own_page;  // the footnote starts a page of its own
+};
+
+class Rv6240FootPlace : public Rv6240, public ::testing::WithParamInterface<FootPlaceCase> {};
+
+TEST_P(Rv6240FootPlace, FootnoteAfterTheStatement) {
+  const FootPlaceCase c = GetParam();
+  exec("insert into dat_kskyaku (ky_no, ky_text) values (12, 'NOTE12');");
+  add_lines(22, 30);
+  Row f{32, 81, "", 0, 0, 0, "0", "0", "0", "0", c.key, "12"};
+  add(f);
+  EXPECT_EQ(run(2), 2);
+  EXPECT_EQ(static_cast<int>(recs("newpage").size()), c.ejects);
+  EXPECT_EQ(heads(), 1);
+  bool stretched = false;
+  for (auto& p : recs("pitch"))
+    if (tr::num(p, "v") == c.pitch) stretched = true;
+  EXPECT_TRUE(stretched) << c.pitch;
+  auto m = recs("moji");
+  auto* note = text(m, "NOTE12");
+  ASSERT_TRUE(note);
+  auto* last = text(m, "L29");
+  ASSERT_TRUE(last);
+  EXPECT_EQ(tr::num(*note, "sheet"), c.own_page ? 2 : 1);
+  if (c.own_page) {
+    EXPECT_EQ(tr::num(*note, "dy"), 576);  // line 0, no header
+  } else {
+    // the row after the statement's last line, at the statement's pitch
+    EXPECT_EQ(tr::num(*note, "by"), tr::num(*last, "by") + 1);
+    EXPECT_EQ(tr::num(*note, "dy") - tr::num(*last, "dy"), c.pitch);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, Rv6240FootPlace,
+                         ::testing::Values(FootPlaceCase{"12", 48 * 120 / 31, 0, false},
+                                           FootPlaceCase{"", 48 * 120 / 30, 1, true}));
 
 TEST_F(Rv6240, LastDataLineClosesWithTheHeavyRule) {
   add_lines(22, 3);

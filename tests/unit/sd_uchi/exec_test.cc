@@ -83,6 +83,7 @@ TEST_F(Exec, SummaryRunsModeOneForTheOfficeThenTheOtherCompanies) {
   g_syskind = 11;
   g_sel_flg[1] = 1;
   g_sel_flg[5] = 1;
+  EXPECT_EQ(sou_mask(), MASK_5080 | MASK_5020);
   ASSERT_EQ(sou(sou_mask()), 0);
   const std::string tail = "|1|0|1|12|1|10|0|0|1|0|0|0|1|0|2|11|1|2|2";
   const std::vector<std::string> want = {"dcm@fx|ofc01@fx" + tail, "dcm@fx|ka01@fx" + tail,
@@ -94,6 +95,7 @@ TEST_F(Exec, OnlyTheInventorySelectedRunsNothing) {
   g_syskind = 11;
   g_sel_flg[6] = 1;
   g_tekiyo_flg = 1;
+  EXPECT_EQ(sou_mask(), 0);       // the inventory's sections never count
   ASSERT_EQ(sou(sou_mask()), 0);  // mask 0: the office only, and mode 1 does not run for row 6
   EXPECT_EQ(cnt, 0);
   EXPECT_TRUE(runs().empty());

@@ -18,6 +18,11 @@ void clear_trace() {
   trace().clear();
 }
 
+bool& bumonmap_fail() {
+  static bool fail = false;
+  return fail;
+}
+
 }  // namespace uchi_test
 
 using uchi_test::trace;
@@ -79,6 +84,7 @@ int __wrap__Z14RdbGetBumonMapiiPiPP13DAT_BUMON_MAPS_PP9DAT_BUMON(int mode, int h
                                                                  DAT_BUMON_MAP** map, int* bumon_cnt,
                                                                  DAT_BUMON** bumon) {
   trace().push_back("bumonmap:" + std::to_string(mode) + ":" + std::to_string(hoid));
+  if (uchi_test::bumonmap_fail()) return -1;
   return __real__Z14RdbGetBumonMapiiPiPP13DAT_BUMON_MAPS_PP9DAT_BUMON(mode, hoid, map_cnt, map, bumon_cnt,
                                                                       bumon);
 }

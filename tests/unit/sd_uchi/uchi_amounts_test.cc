@@ -233,6 +233,59 @@ TEST_F(Uchi, FailedCompanyConnection) {
   EXPECT_EQ(std::count(g_calls.begin(), g_calls.end(), std::make_pair(std::string("ka09"), 3)), 1);
 }
 
+TEST_F(Uchi, DepartmentOfficeIgnoresThePrintFlags) {
+  // the department rule does not look at qk_out / qk_mout; the office rule
+  // of unit 20 does
+  for (const char* owner : {"ofc01", "ka01", "ka02"})
+    ASSERT_TRUE(corp.fx.exec(owner, "update dbr_kskamoku set qk_mout = '0' where qk_kscode = 'N1';"));
+  ASSERT_EQ(run(1, 1), 0);
+  expect_cells(row_of(rows, cnt, 24, "N1"), {{140, 1}, {0, 1}, {140, 1}, {0, 1}, {0, 0}, {1120, 1}}, "N1");
+}
+
+TEST_F(Uchi, FailedDepartmentQueryIsLoggedAndAddsNothing) {
+  ASSERT_TRUE(corp.fx.exec("ka01", "drop table dbr_kskamoji;"));
+  ASSERT_EQ(run(1, 1), 0);
+  const std::string l = log();
+  EXPECT_EQ(count_log(l, "\trv4100\tjigyo_shukei\tSqlAllocSt\t"), 1) << l;
+  EXPECT_EQ(count_log(l, "\trv4100\tjigyo_shukei\tSqlExecute\t"), 1) << l;
+  EXPECT_EQ(count_log(l, "\trv4100\tjigyo_shukei\tSqlFetchPrep\t"), 1) << l;
+  EXPECT_EQ(count_log(l, "\tget_uchi_data\t"), 0) << l;
+  // ka01's department amount is missing; the office's own still counts
+  expect_cells(row_of(rows, cnt, 24, "N1"), {{100, 1}, {0, 1}, {100, 1}, {70, 1}, {0, 0}, {1120, 1}}, "N1");
+}
+
+TEST_F(Uchi, FailedDepartmentMapReadLeavesNoDepartments) {
+  // tables left from an earlier read must not stand in for a failed one
+  DAT_BUMON stale[2] = {};
+  stale[0].bm_shuyaku = 10;
+  stale[0].bm_code = 1;
+  stale[1].bm_shuyaku = 10;
+  stale[1].bm_code = 2;
+  DAT_BUMON_MAP stale_map[1] = {};
+  stale_map[0].bp_shuyaku = 10;
+  stale_map[0].bp_code = 1;
+  stale_map[0].bp_kaid = 1;
+  sd_fcopy(stale_map[0].bp_bmcode, "D1");
+  uchi::bumon = stale;
+  uchi::bumon_cnt = 2;
+  uchi::map = stale_map;
+  uchi::map_cnt = 1;
+  bumonmap_fail() = true;
+  const int rc = run(0, 1);
+  bumonmap_fail() = false;
+  ASSERT_EQ(rc, 0);
+  EXPECT_EQ(uchi::bumon, nullptr);
+  EXPECT_EQ(uchi::bumon_cnt, 0);
+  EXPECT_EQ(uchi::map, nullptr);
+  EXPECT_EQ(uchi::map_cnt, 0);
+  // units 10 and 20 as offices without departments, then the totals
+  ASSERT_EQ(g_uchi_bumon_cnt, 4);
+  const int kinds[4] = {URETSU_OFC, URETSU_OFC, URETSU_TOTAL1, URETSU_TOTAL2};
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(g_uchi_bumon[i].ur_kind, kinds[i]) << i;
+  // N1 by the office rule: unit 10 = the office's 1000 + ka01's 50
+  expect_cells(row_of(rows, cnt, 24, "N1"), {{1050, 1}, {70, 1}, {0, 0}, {1120, 1}}, "N1");
+}
+
 TEST_F(Uchi, ListThatWasNotBuiltGetsNoCells) {
   // the office list fails (its first office column), the department list
   // is built

@@ -20,6 +20,10 @@ namespace uchi_test {
 std::vector<std::string>& trace();
 void clear_trace();
 
+// When set, the traced department-map read fails without touching its
+// outputs (only the binary that links the call trace).
+bool& bumonmap_fail();
+
 // The CP932 form of a UTF-8 text.
 inline std::string sj(const std::string& utf8) {
   std::string out;
