@@ -263,13 +263,3 @@ insert into dat_zandaka (zn_kind, zn_level, zn_mcode, zn_scode, zn_pair, zn_firs
     ('$', 1, '2120', '', 12, 0, 4674),
     ('$', 1, '2510', '', 0, 0, 3780000),
     ('$', 1, '2510', '', 14, 0, 420000);
-
--- Print layout of the statement lines. The footnote of each account
--- statement carries a group key of its own, so it is counted with the
--- statement and stays on its page (a blank key would give it a page of its
--- own, as the balance-sheet notes of part 12 have). The stock-form title
--- row belongs to no accounting standard: system kinds 11 and 31 read it,
--- a kind-12 print order (by standard) never picks it up.
-update dbr_kskamoku set qk_kaipage = qk_kscode
-    where qk_chohyo between 31 and 34 and qk_seisitu = 81 and trim(qk_kaipage) = '';
-update dbr_kstitle set qt_kkijyun = '0' where qt_shurui = 14;

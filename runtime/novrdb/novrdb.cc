@@ -53,7 +53,8 @@ class Stmt {
   // Binds a CP932 text (null counts as "") as UTF-8.
   void text(int i, const char* cp) {
     std::string u;
-    if (cp) novik::cp932::to_utf8(cp, std::strlen(cp), u);
+    if (cp && !novik::cp932::to_utf8(cp, std::strlen(cp), u))
+      RcmPutLog("novrdb", "key", "invalid CP932 text", -1);  // what converted is bound
     sqlite3_bind_text(st_, i, u.c_str(), static_cast<int>(u.size()), SQLITE_TRANSIENT);
   }
   void num(int i, long long v) { sqlite3_bind_int64(st_, i, v); }
@@ -81,7 +82,8 @@ class Stmt {
       return;
     }
     std::string cp;
-    novik::cp932::from_utf8(std::string(t, n), cp);
+    if (!novik::cp932::from_utf8(std::string(t, n), cp))
+      RcmPutLog("novrdb", "field", "text not convertible to CP932", -1);  // cut where it stopped
     novik::cp932::copy_field(dst, size, cp.data(), cp.size());
   }
   int i32(int c) const {

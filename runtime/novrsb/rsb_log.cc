@@ -72,7 +72,9 @@ int log_fd() {
   return g_fd;
 }
 
-bool valid_utf8(const std::string& s) { return novik::cp932::valid_utf8(s); }
+bool valid_utf8(const std::string& s) {
+  return novik::cp932::valid_utf8(s);
+}
 
 // One field of the line: UTF-8, with no tab or line break inside.
 void append_field(std::string& line, const char* text) {

@@ -347,8 +347,9 @@ TEST_F(OdbcTest, TextsThatDoNotConvertAreLoggedAndCut) {
   EXPECT_NE(fx.log_text().find("invalid CP932 text"), std::string::npos) << fx.log_text();
 
   // A database text with a character that CP932 lacks.
-  ASSERT_TRUE(fx.exec("ofc01", "insert into dbr_kamoku (km_kamoku, km_mcode, km_name) values "
-                               "('c', '3000', '現金\xF0\x9F\x98\x80残高');"))
+  ASSERT_TRUE(fx.exec("ofc01",
+                      "insert into dbr_kamoku (km_kamoku, km_mcode, km_name) values "
+                      "('c', '3000', '現金\xF0\x9F\x98\x80残高');"))
       << fx.error();
   EXPECT_EQ(one_text("select km_name from dbr_kamoku where km_mcode = '3000'"), cp("現金"));
   EXPECT_NE(fx.log_text().find("text not convertible to CP932"), std::string::npos);

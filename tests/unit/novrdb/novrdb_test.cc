@@ -275,6 +275,18 @@ TEST_F(Rdb, LongTextsAreCutAtACharacterBoundary) {
   EXPECT_EQ(t.tt_pgm_id, 1) << "the cut must not spill into the next field";
 }
 
+TEST_F(Rdb, ATextCP932CannotHoldIsCutThereAndLogged) {
+  run("ofc01", "insert into dat_title values (22, '', '現金\xF0\x9F\x98\x80残高', 3);");
+  ASSERT_EQ(RdbConnect("ofc01@fx"), 0);
+  DAT_TITLE t{};
+  ASSERT_EQ(RdbGetTitle(&t, 22, 48, nullptr), 0);
+  std::string want;
+  ASSERT_TRUE(novik::cp932::from_utf8("現金", want));
+  EXPECT_EQ(std::string(t.tt_title), want);
+  EXPECT_EQ(t.tt_pgm_id, 3);
+  EXPECT_NE(corp_->log_text().find("text not convertible to CP932"), std::string::npos);
+}
+
 TEST_F(Rdb, BalancesFillFifteenPairsFromByte24) {
   ASSERT_EQ(RdbConnect("ofc01@fx"), 0);
   DAT_ZANDAKA z;

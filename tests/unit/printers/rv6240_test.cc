@@ -584,6 +584,24 @@ INSTANTIATE_TEST_SUITE_P(Keys, Rv6240FootPlace,
                          ::testing::Values(FootPlaceCase{"12", 48 * 120 / 31, 0, false},
                                            FootPlaceCase{"", 48 * 120 / 30, 1, true}));
 
+// A footnote whose key names no line of the pass ends its group itself: on
+// the last body line it stays, and the statement that fits one page prints
+// on one page.
+TEST_F(Rv6240, FootnoteOnTheLastBodyLineStays) {
+  exec("insert into dat_kskyaku (ky_no, ky_text) values (12, 'NOTE12');");
+  add_lines(22, 47);
+  Row f{32, 81, "", 0, 0, 0, "0", "0", "0", "0", "K", "12"};
+  add(f);
+  EXPECT_EQ(run(2), 2);
+  EXPECT_TRUE(recs("newpage").empty());
+  EXPECT_EQ(heads(), 1);
+  auto m = recs("moji");
+  auto* note = text(m, "NOTE12");
+  ASSERT_TRUE(note);
+  EXPECT_EQ(tr::num(*note, "sheet"), 1);
+  EXPECT_EQ(tr::num(*note, "by"), 48);  // the 48th body row
+}
+
 TEST_F(Rv6240, LastDataLineClosesWithTheHeavyRule) {
   add_lines(22, 3);
   Row t{32, 71, "TOTAL", 5000, 0, 0};
