@@ -419,7 +419,7 @@ void prn_kamoku_loop(State& st, Pass& ps, const LoopHooks& hk, int moji_cap, int
       if (line->qk_seisitu == KIND_RULE) {
         // a rule-only line at the top of a later page is dropped
         if (!at_top(st) || st.pages == 1) {
-          hk.prn_sen_gyo(st, w, k >= 2 ? &L[k - 2] : S);
+          hk.prn_sen_gyo(st, w, k >= 1 ? &L[k - 1] : S);  // the line before the rule
           if (!last) next_gyo(st);
         }
       } else {

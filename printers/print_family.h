@@ -69,12 +69,14 @@ struct Pass {
 };
 
 // Line hooks of the loop (the module's versions of set_gyo, prn_gyo and
-// prn_sen_gyo). prev and prev2 are the sentinel when there is no such line.
+// prn_sen_gyo). prev and prev2 are the sentinel when there is no such line;
+// prn_sen_gyo gets the line before the rule-only line (the sentinel when the
+// rule opens the pass).
 struct LoopHooks {
   void (*set_gyo)(State&, LineWork&, const DBR_KSKAMOKU* line, const DBR_KSKAMOKU* next,
                   const DBR_KSKAMOKU* prev, const DBR_KSKAMOKU* prev2, int index);
   void (*prn_gyo)(State&, LineWork&, const DBR_KSKAMOKU* line, int next_pos);
-  void (*prn_sen_gyo)(State&, LineWork&, const DBR_KSKAMOKU* prev2);
+  void (*prn_sen_gyo)(State&, LineWork&, const DBR_KSKAMOKU* before);
 };
 
 // Account-name rules of set_kamoku_name (module values).

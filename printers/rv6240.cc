@@ -868,7 +868,7 @@ void prn_gyo(pf::State& s, pf::LineWork& w, const DBR_KSKAMOKU* line, int next_p
   if (line->qk_seisitu == KIND_FOOTNOTE && w.kya_on) PrtPutMoji(1.0f, st.row, 1, w.kya);
 }
 
-void prn_sen_gyo(pf::State& s, pf::LineWork&, const DBR_KSKAMOKU* prev2) {
+void prn_sen_gyo(pf::State& s, pf::LineWork&, const DBR_KSKAMOKU* before) {
   bool top = pf::at_top(s);
   if (top) {
     prn_page_head(s);
@@ -880,7 +880,7 @@ void prn_sen_gyo(pf::State& s, pf::LineWork&, const DBR_KSKAMOKU* prev2) {
   pf::move_down(C[1]);
   if (st.cur_line != st.last - 1.0f) pf::hide(C[1]);
   if (income_type()) {
-    if (prev2->qk_outsen[0] != '2') pf::hide(C[0]);
+    if (before->qk_outsen[0] != '2') pf::hide(C[0]);
     if (top) {
       C[0].x1 = 1.0f;
       C[0].weight = 8;

@@ -44,6 +44,20 @@ std::vector<std::string> pdfs_in(const std::string& dir) {
 }
 
 // Thousands separators, as the statements print whole amounts.
+// The text without blanks (ASCII and full-width).
+std::string squeeze(const std::string& s) {
+  std::string out;
+  for (size_t i = 0; i < s.size(); ++i) {
+    if (s[i] == ' ' || s[i] == '\n' || s[i] == '\f') continue;
+    if (s.compare(i, 3, "\xe3\x80\x80") == 0) {
+      i += 2;
+      continue;
+    }
+    out += s[i];
+  }
+  return out;
+}
+
 std::string grouped(long v) {
   std::string d = std::to_string(v < 0 ? -v : v), out;
   for (size_t i = 0; i < d.size(); ++i) {
@@ -75,14 +89,16 @@ TEST(DemoStatements, FiveStatementsThroughNovikPrint) {
   ASSERT_EQ(pdfs.size(), 1u) << out;
   std::string text = run_capture("pdftotext -layout '" + pdfs[0] + "' -", &rc);
   ASSERT_EQ(rc, 0);
+  const std::string squeezed = squeeze(text);
   // titles as the title rows name them
   for (int kind = 12; kind <= 16; ++kind) {
     std::string title =
         fx.query("ofc01", "select qt_title from dbr_kstitle where qt_type = '0' and qt_shurui = " +
                               std::to_string(kind) + " order by qt_ptrcode = '1' desc, qt_jun limit 1");
     if (title.empty()) continue;
-    EXPECT_TRUE(text.find(title) != std::string::npos || text.find(title.substr(0, 3)) != std::string::npos)
-        << title;
+    // the whole title, whatever blanks the text extraction puts between
+    // the double-width characters
+    EXPECT_NE(squeezed.find(squeeze(title)), std::string::npos) << title;
   }
   std::string k =
       fx.query("ofc01", "select qp_keta from dat_ksshuptr where qp_type = '0' and qp_ptrcode = '1'");

@@ -316,8 +316,13 @@ void hook_prn(pf::State& st, pf::LineWork&, const DBR_KSKAMOKU* line, int) {
   pf::page_top(st, *line);
   g_printed.push_back({static_cast<int>(line - g_base), st.pages, st.cur_line, false});
 }
-void hook_sen(pf::State& st, pf::LineWork&, const DBR_KSKAMOKU* prev2) {
-  g_printed.push_back({static_cast<int>(prev2 - g_base) + 2, st.pages, st.cur_line, true});
+std::vector<const DBR_KSKAMOKU*> g_sen_before;  // argument of each rule-only line
+void hook_sen(pf::State& st, pf::LineWork&, const DBR_KSKAMOKU* before) {
+  g_sen_before.push_back(before);
+  // the rule-only line is the one after its argument; the sentinel stands
+  // before the pass's first line
+  int idx = (before->qk_seisitu == 0 && before->qk_chohyo == 0) ? 0 : static_cast<int>(before - g_base) + 1;
+  g_printed.push_back({idx, st.pages, st.cur_line, true});
 }
 
 std::vector<Printed> run_loop(std::vector<DBR_KSKAMOKU>& lines, TraceSession&, pf::State& st) {
@@ -326,6 +331,7 @@ std::vector<Printed> run_loop(std::vector<DBR_KSKAMOKU>& lines, TraceSession&, p
   ps.lines = lines.data();
   ps.count = static_cast<int>(lines.size()) - 1;
   g_printed.clear();
+  g_sen_before.clear();
   g_base = lines.data();
   pf::set_prt_men(st, 0, 4, 1);
   pf::set_gyo_limit(st);
@@ -458,6 +464,25 @@ TEST(LineLoop, RuleOnlyLineAtTheTopOfALaterPageIsDropped) {
   EXPECT_EQ(find(p, 48), nullptr);
   EXPECT_EQ(find(p, 49)->page, 2);
   EXPECT_FLOAT_EQ(find(p, 49)->line, 5.0f);
+}
+
+// A rule-only line is printed from the line before it (its rule over the
+// line's top depends on that line's underline), the sentinel when it opens
+// the pass.
+TEST(LineLoop, RuleOnlyLineGetsTheLineBeforeIt) {
+  TraceSession ts;
+  pf::State st = make_state();
+  std::vector<DBR_KSKAMOKU> lines;
+  lines.push_back(make_line(22, 1));  // opens the pass
+  for (int i = 0; i < 4; ++i) lines.push_back(make_line(22, 11));
+  lines.push_back(make_line(22, 1));  // index 5, in the middle
+  lines.push_back(make_line(22, 11));
+  lines.push_back(make_line(22, 1));  // index 7, the last line
+  run_loop(lines, ts, st);
+  ASSERT_EQ(g_sen_before.size(), 3u);
+  EXPECT_EQ(g_sen_before[0], &lines[8]);  // the sentinel
+  EXPECT_EQ(g_sen_before[1], &lines[4]);
+  EXPECT_EQ(g_sen_before[2], &lines[6]);
 }
 
 TEST(LineLoop, StatementEndingOnTheLastBodyLineStartsNoPage) {

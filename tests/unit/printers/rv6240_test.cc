@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -128,7 +129,7 @@ class Rv6240 : public ::testing::Test {
     pc.pc_layout_ofs = static_cast<short>(layout * 100);
     pc.pc_prev = prev;
     pc.pc_layout = layout;
-    pc.pc_row = row;
+    pc.pc_row = row_override_ ? row_override_ : row;
     pc.pc_pgm_id = static_cast<short>(pgm);
     char from[] = "20240401", to[] = "20250331";
     int r = rv6240_main(&pp, &pc, from, to);
@@ -173,6 +174,7 @@ class Rv6240 : public ::testing::Test {
   bool opened_ = false;
   int jun_ = 0;
   char name_[64] = "R";
+  int row_override_ = 0;  // report row handed to the module, when not row
 };
 
 // ---------------------------------------------------------------------------
@@ -234,6 +236,32 @@ TEST_F(Rv6240, IncomeStatementAmountsInTheirColumns) {
   auto* name = text(m, "\xe4\xbc\x9a\xe8\xb2\xbb");
   ASSERT_TRUE(name);
   EXPECT_EQ(tr::num(*name, "x"), 2);
+}
+
+// A rule-only line carries the full-width rule at its top when the line
+// just before it asks for the rule below it (underline "2").
+TEST_F(Rv6240, RuleOnlyLineFollowsTheUnderlineOfTheLineBefore) {
+  for (const char* before : {"2", "0"}) {
+    SCOPED_TRACE(before);
+    exec("delete from dbr_kskamoku;");
+    std::remove(trace_.c_str());
+    jun_ = 0;
+    add(Row{22, 11, "A", 1, 1, 0});
+    Row b{22, 11, "B", 1, 1, 0};
+    b.outsen = before;
+    add(b);
+    Row rule{22, 1, "", 0, 0, 0};
+    rule.gakuout = "0";
+    add(rule);
+    add(Row{22, 11, "C", 1, 1, 0});
+    run(2);
+    int top = 0;
+    for (auto& k : recs("keisen"))
+      if (tr::num(k, "by") == 3 && tr::num(k, "x1") == 1 && tr::num(k, "x2") == 108 &&
+          tr::num(k, "y1") == 1 && tr::num(k, "y2") == 1)
+        ++top;
+    EXPECT_EQ(top, before[0] == '2' ? 1 : 0);
+  }
 }
 
 TEST_F(Rv6240, UnitsDropDigits) {
@@ -360,6 +388,34 @@ TEST_F(Rv6240, DeclinedOverflowEndsWithAnswerLessOne) {
       ::testing::ExitedWithCode(1), "");
 }
 
+// The answer that ends the run still leaves a PDF of the pages printed
+// before it.
+TEST_F(Rv6240, DeclinedOverflowClosesThePdfOfTheEarlierPages) {
+  // forked, so the child writes into this test's corporation and trace
+  GTEST_FLAG_SET(death_test_style, "fast");
+  add_lines(22, 49);
+  EXPECT_EXIT(
+      {
+        setenv("NOVIK_ANSWERS", "2", 1);
+        int r = run(2);  // not asked: printed on two pages
+        setting(3690, 1);
+        run(2, 0, r);  // asked, declined
+        std::_Exit(99);
+      },
+      ::testing::ExitedWithCode(1), "");
+  auto ends = recs("end");
+  ASSERT_EQ(ends.size(), 1u);
+  EXPECT_EQ(tr::num(ends[0], "sheets"), 2);
+  std::string pdf = tr::str(ends[0], "pdf");
+  ASSERT_FALSE(pdf.empty());
+  FILE* f = std::fopen(pdf.c_str(), "rb");
+  ASSERT_TRUE(f) << pdf;
+  char magic[5] = {};
+  EXPECT_EQ(std::fread(magic, 1, 4, f), 4u);
+  std::fclose(f);
+  EXPECT_STREQ(magic, "%PDF");
+}
+
 TEST_F(Rv6240, SplitBalanceSheetPrintsTwoPasses) {
   setting(3720, 2);
   add_lines(1, 3);
@@ -442,6 +498,44 @@ TEST_F(Rv6240, CorporationStyleThreeMovesTheBalanceSheetUp) {
   for (auto& o : recs("origin"))
     if (tr::num(o, "y") == 576 + 4 * 120) body4 = true;
   EXPECT_TRUE(body4);
+}
+
+// The header items that the style moves up move once per call, from the
+// untouched template, however often the module runs.
+TEST_F(Rv6240, CorporationStyleThreeMovesTheHeaderOncePerCall) {
+  setting(3660, 3);
+  setting(3910, 2);
+  add_lines(1, 2);
+  int r = 4;
+  for (int call = 0; call < 3; ++call) r = run(5, 0, r);
+  std::vector<double> ys;
+  for (auto& m : recs("moji"))
+    if (tr::str(m, "text") == "SYS") ys.push_back(tr::num(m, "y"));
+  EXPECT_EQ(ys, (std::vector<double>{3, 3, 3}));
+}
+
+// A report row outside the five statements is logged and printed with the
+// first statement's positions.
+TEST_F(Rv6240, ReportRowOutsideTheTablesIsTakenAsTheFirst) {
+  int r = 4;
+  for (int bad : {9, -1}) {
+    SCOPED_TRACE(bad);
+    exec("delete from dbr_kskamoku;");
+    jun_ = 0;
+    Row line{1, 11, "A", bad > 0 ? 1234.0 : 5678.0, 0, 0};
+    line.pos = "2";
+    add(line);
+    row_override_ = bad;
+    r = run(5, 0, r);  // the balance sheet's report code and mask
+    row_override_ = 0;
+    auto m = body_moji();
+    // statement 0's width (15, not 18) and column 2 (61, not 64)
+    auto* a = text(m, "  " + std::string(15 - 5, ' ') + (bad > 0 ? "1,234" : "5,678"));
+    ASSERT_TRUE(a);
+    EXPECT_EQ(tr::num(*a, "x"), 61);
+  }
+  std::string log = fx.log_text();
+  EXPECT_NE(log.find("rv6240_main"), std::string::npos) << log;
 }
 
 TEST_F(Rv6240, CorporationAndSystemNamesByStyle) {
