@@ -6,7 +6,7 @@
 #include "master_records.h"
 #include "stmt_records.h"
 
-// A statement line of part 41 or 42 with its own note. The line comes
+// A statement line of section 41 or 42 (qk_chohyo) with its own note. The line comes
 // first, so a record converts to its DBR_KSKAMOKU.
 struct DAT_KSZTEKI : DBR_KSKAMOKU {
   char qz_outflg[2];     // output level "1".."4"
@@ -15,7 +15,7 @@ struct DAT_KSZTEKI : DBR_KSKAMOKU {
   char qz_tekiyo2[161];  // second description text (second-note mode)
 };
 
-// A main account summed into a statement line of part 41 or 42.
+// A main account summed into a statement line of section 41 or 42.
 struct DAT_SHUZAI {
   char km_mcode[7];     // main-account code
   char km_name[49];     // account name

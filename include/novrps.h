@@ -36,7 +36,7 @@ int RsbSetPeriod(const char* title, int zero, short period);
 
 // Statement lines of the parts that the section mask selects (bit n = one
 // part, as the statement-line records map them), of the type and pattern
-// given, read on the current connection in print order (parts in bit order,
+// given, read on the current connection in print order (sections in bit order,
 // then qk_jun), with rows of line variant "2" left out. *rows is set to a new
 // malloc'd block that the caller owns (realloc/free), also when no row is
 // found (mask 0 gives 0 rows); an earlier pointer in *rows is not freed. On

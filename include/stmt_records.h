@@ -99,7 +99,7 @@ constexpr int SECT_P62 = 0x8000;  // footnotes of the net-assets breakdown
 // The part that mask bit n (0..15) selects.
 constexpr short SECT_PART[16] = {21, 31, 22, 32, 23, 33, 24, 34, 1, 2, 12, 41, 42, 51, 61, 62};
 
-// Part of bit n, or 0 for a bit outside 0..15.
+// Statement section of bit n, or 0 for a bit outside 0..15.
 constexpr short sect_part(int bit) {
   return (bit >= 0 && bit < 16) ? SECT_PART[bit] : 0;
 }

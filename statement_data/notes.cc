@@ -1,4 +1,4 @@
-// Statement lines of the inventory (parts 41 and 42) with their own notes,
+// Statement lines of the inventory (qk_chohyo 41 and 42) with their own notes,
 // the note counts, and the start-up step that decides which account lists
 // the inventory needs.
 #include <climits>

@@ -9,7 +9,7 @@
 
 // --- Statement lines with notes --------------------------------------------
 
-// Lines of parts 41 and 42 of type and pattern with their own notes; *list
+// Lines of sections 41 and 42 of type and pattern with their own notes; *list
 // receives the list. The database name is not used. Returns the count.
 int Dba_kszteki_tenkai(const char* dbname, const char* type, const char* pattern, DAT_KSZTEKI** list);
 void free_kszteki();

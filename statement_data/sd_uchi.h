@@ -10,9 +10,9 @@
 // --- Breakdown columns ------------------------------------------------------
 
 // Column lists left by get_uchi_data; they stay until the process ends.
-extern DAT_UCHI_RETSU* g_uchi_ofc;  // offices (parts 1, 2, 61)
+extern DAT_UCHI_RETSU* g_uchi_ofc;  // offices (sections 1, 2, 61)
 extern int g_uchi_ofc_cnt;
-extern DAT_UCHI_RETSU* g_uchi_bumon;  // departments (parts 24, 62)
+extern DAT_UCHI_RETSU* g_uchi_bumon;  // departments (sections 24, 62)
 extern int g_uchi_bumon_cnt;
 
 // Column builders over the lists that get_uchi_data keeps (called by it).
@@ -43,6 +43,16 @@ extern DBC_SOKATU total5;
 extern bool (*fail)(const char* label);
 void* alloc(size_t size, const char* label);              // zero-filled, at least 1 byte
 void* grow(void* block, size_t size, const char* label);  // realloc, at least 1 byte
+
+// The connection name of a company entry ("" when it has none).
+const char* conn_of(const HJ& c);
+// Index of the unit with key shuyaku in units, or -1.
+int unit_index(const DBC_SOKATU* units, int cnt, int shuyaku);
+// Moves the one open connection to a company's database, committing the
+// work done on the current one first; failures are logged under function.
+void to_company(const char* module, const char* function, const char* conn);
+// Moves it back to the office and registers table sets 1 and 4 there.
+void back_to_office(const char* module, const char* function, const char* dbdcm, const char* ofc);
 }  // namespace uchi
 
 // --- Breakdown amounts ------------------------------------------------------

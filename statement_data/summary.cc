@@ -16,30 +16,7 @@
 namespace {
 
 constexpr const char* kFunc = "get_sou_data";
-constexpr int kOtherMask = 0x355;  // parts 1, 2, 21, 22, 23 and 24
-
-void check(const char* module, int rc, const char* label) {
-  if (rc != 0) RcmPutLog(module, kFunc, label, rc);
-}
-
-const char* conn_of(const HJ& c) {
-  return c.hj_conn != nullptr ? c.hj_conn : "";
-}
-
-// Leaves the current connection for the named one, committing the work
-// done on it first.
-void move_to(const char* module, const char* conn, const char* commit, const char* release,
-             const char* connect) {
-  check(module, RsbCommitWork(), commit);
-  check(module, RdbRelease(), release);
-  check(module, RdbConnect(conn), connect);
-}
-
-void back_to_office(const char* module, const char* dbdcm, const char* ofc) {
-  move_to(module, ofc, "RsbCommitWork(2)", "RdbRelease_SO1", "RdbConnect[ofc]_SO1");
-  set_use_table(1, dbdcm, ofc);
-  set_use_table(4, dbdcm, ofc);
-}
+constexpr int kOtherMask = 0x355;  // sections 1, 2, 21, 22, 23 and 24
 
 void expand(DBR_KSKAMOKU** work, int* n, const char* type, const char* pattern, int mask, int flag,
             const char* label) {
@@ -120,16 +97,11 @@ int get_sou_data(const char* dbdcm, const char* ofc, const SD_SOU_ARGS* args) {
   // 7. Every company in turn.
   for (int ci = 0; ci < hj_cnt; ++ci) {
     const HJ& c = hj[ci];
-    const char* conn = conn_of(c);
-    move_to("rv4100", conn, "RsbCommitWork(1)", "RdbRelease_SO0", "RdbConnect[ofc]_SO0");
+    const char* conn = uchi::conn_of(c);
+    uchi::to_company("rv4100", kFunc, conn);
     set_use_table(4, dbdcm, conn);
 
-    int u = -1;
-    for (int i = 0; i < k; ++i)
-      if (args->units[i].ss_shuyaku == c.hj_shuyaku) {
-        u = i;
-        break;
-      }
+    const int u = uchi::unit_index(args->units, k, c.hj_shuyaku);
     if (g_tekiyo_flg == 1 && u >= 0) set_zandaka(conn);
     if (mask == 0) continue;
 
@@ -161,7 +133,7 @@ int get_sou_data(const char* dbdcm, const char* ofc, const SD_SOU_ARGS* args) {
   free_ptr(&work);
 
   // 8. Back on the office connection.
-  back_to_office("rv4100", dbdcm, ofc);
+  uchi::back_to_office("rv4100", kFunc, dbdcm, ofc);
   return 0;
 }
 
@@ -170,11 +142,11 @@ void get_sou_zandaka(const char* dbdcm, const char* ofc, HJ* hj, int hj_cnt, con
   if (check_notes != 0 && g_tekiyo_flg == 0) return;
   const char* mod = module != nullptr ? module : "rv4100";
   for (int ci = 0; hj != nullptr && ci < hj_cnt; ++ci) {
-    const char* conn = conn_of(hj[ci]);
-    move_to(mod, conn, "RsbCommitWork(1)", "RdbRelease_SO0", "RdbConnect[ofc]_SO0");
+    const char* conn = uchi::conn_of(hj[ci]);
+    uchi::to_company(mod, kFunc, conn);
     set_use_table(1, dbdcm, conn);
     set_use_table(4, dbdcm, conn);
     set_zandaka(conn);  // every company counts, listed unit or not
   }
-  back_to_office(mod, dbdcm, ofc);
+  uchi::back_to_office(mod, kFunc, dbdcm, ofc);
 }

@@ -18,9 +18,9 @@ namespace {
 constexpr const char* kModule = "rv4100";
 constexpr const char* kFunc = "get_uchi_data";
 
-constexpr int kMaskOfc = 0x4300;    // parts 1, 2 and 61
-constexpr int kMaskBumon = 0x8040;  // parts 24 and 62
-constexpr int kMaskLines = 0x340;   // parts 1, 2 and 24: no footnote parts
+constexpr int kMaskOfc = 0x4300;    // sections 1, 2 and 61
+constexpr int kMaskBumon = 0x8040;  // sections 24 and 62
+constexpr int kMaskLines = 0x340;   // sections 1, 2 and 24: no footnote sections
 
 KSKM_FUNC g_callback = nullptr;
 DBR_KSKAMOKU* g_exp = nullptr;  // current expansion (the service's malloc block)
@@ -28,10 +28,6 @@ int g_exp_cnt = 0;
 DAT_KSKAMOKU* g_rows = nullptr;  // rows being built
 int g_row_cnt = 0;
 int g_jigyo_handle = 0;  // statement of jigyo_shukei, kept until its next call
-
-void check(int rc, const char* label) {
-  if (rc != 0) RcmPutLog(kModule, kFunc, label, rc);
-}
 
 bool ofc_part(int part) {
   return part == 1 || part == 2 || part == 61;
@@ -58,10 +54,6 @@ void drop_rows() {
   for (int i = 0; g_rows != nullptr && i < g_row_cnt; ++i) free_ptr(&g_rows[i].ks_kingaku);
   free_ptr(&g_rows);
   g_row_cnt = 0;
-}
-
-const char* conn_of(const HJ& c) {
-  return c.hj_conn != nullptr ? c.hj_conn : "";
 }
 
 // Expansion rows are trusted only with a block behind them.
@@ -241,18 +233,11 @@ int get_uchi_data(const char* dbdcm, const char* ofc, DBC_SOKATU* units, int uni
   // 8. Every company in turn.
   for (int ci = 0; ci < uchi::hj_cnt; ++ci) {
     const HJ& c = uchi::hj[ci];
-    const char* conn = conn_of(c);
-    check(RsbCommitWork(), "RsbCommitWork(1)");
-    check(RdbRelease(), "RdbRelease_SO0");
-    check(RdbConnect(conn), "RdbConnect[ofc]_SO0");
+    const char* conn = uchi::conn_of(c);
+    uchi::to_company(kModule, kFunc, conn);
     set_use_table(4, dbdcm, conn);
 
-    int u = -1;
-    for (int i = 0; i < uchi::unit_cnt; ++i)
-      if (uchi::units[i].ss_shuyaku == c.hj_shuyaku) {
-        u = i;
-        break;
-      }
+    const int u = uchi::unit_index(uchi::units, uchi::unit_cnt, c.hj_shuyaku);
     if (g_tekiyo_flg == 1 && u >= 0) set_zandaka(conn);
     if (mask == 0) continue;
 
@@ -326,11 +311,7 @@ int get_uchi_data(const char* dbdcm, const char* ofc, DBC_SOKATU* units, int uni
   g_exp_cnt = 0;
 
   // 9. Back on the office connection.
-  check(RsbCommitWork(), "RsbCommitWork(2)");
-  check(RdbRelease(), "RdbRelease_SO1");
-  check(RdbConnect(ofc), "RdbConnect[ofc]_SO1");
-  set_use_table(1, dbdcm, ofc);
-  set_use_table(4, dbdcm, ofc);
+  uchi::back_to_office(kModule, kFunc, dbdcm, ofc);
   if (g_jigyo_handle != 0) {
     SqlFreeHandle(g_jigyo_handle);
     g_jigyo_handle = 0;

@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "novrdb.h"
+#include "novrps.h"
 #include "novrsb.h"
 #include "sd_uchi.h"
 
@@ -40,6 +42,40 @@ void* alloc(size_t size, const char* label) {
 void* grow(void* block, size_t size, const char* label) {
   if (fail != nullptr && fail(label)) return nullptr;
   return std::realloc(block, size == 0 ? 1 : size);
+}
+
+const char* conn_of(const HJ& c) {
+  return c.hj_conn != nullptr ? c.hj_conn : "";
+}
+
+int unit_index(const DBC_SOKATU* units, int cnt, int shuyaku) {
+  for (int i = 0; units != nullptr && i < cnt; ++i)
+    if (units[i].ss_shuyaku == shuyaku) return i;
+  return -1;
+}
+
+namespace {
+
+void move_to(const char* module, const char* function, const char* conn, const char* commit,
+             const char* release, const char* connect) {
+  int rc = RsbCommitWork();
+  if (rc != 0) RcmPutLog(module, function, commit, rc);
+  rc = RdbRelease();
+  if (rc != 0) RcmPutLog(module, function, release, rc);
+  rc = RdbConnect(conn);
+  if (rc != 0) RcmPutLog(module, function, connect, rc);
+}
+
+}  // namespace
+
+void to_company(const char* module, const char* function, const char* conn) {
+  move_to(module, function, conn, "RsbCommitWork(1)", "RdbRelease_SO0", "RdbConnect[ofc]_SO0");
+}
+
+void back_to_office(const char* module, const char* function, const char* dbdcm, const char* ofc) {
+  move_to(module, function, ofc, "RsbCommitWork(2)", "RdbRelease_SO1", "RdbConnect[ofc]_SO1");
+  set_use_table(1, dbdcm, ofc);
+  set_use_table(4, dbdcm, ofc);
 }
 
 }  // namespace uchi

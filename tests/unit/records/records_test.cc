@@ -36,7 +36,7 @@ TEST(SectionMask, EveryBitSelectsExactlyOnePart) {
 }
 
 TEST(SectionMask, PartsOutsideTheTableHaveNoBit) {
-  // The closing row of a pass has part 0; bits above 15 are no part.
+  // The closing row of a pass has section 0; bits above 15 are no section.
   for (int part : {0, 3, 11, 25, 43, 63, -1}) EXPECT_EQ(part_mask(part), 0) << part;
   EXPECT_EQ(sect_part(16), 0);
   EXPECT_EQ(sect_part(-1), 0);

@@ -142,7 +142,7 @@ TEST_F(Sou, CellsPerUnitOverEveryCompany) {
   EXPECT_EQ(ss_bs[3].ss_shuyaku, 0);
   EXPECT_STREQ(ss_bs[3].ss_name, "");
 
-  // the office's lines of the mask (parts 21, 31, 1), in expansion order
+  // the office's lines of the mask (sections 21, 31, 1), in expansion order
   ASSERT_EQ(cnt, 4);
   EXPECT_STREQ(rows[0].qk_kscode, "S1");
   EXPECT_EQ(row_of(rows, cnt, 21, "X1"), nullptr);

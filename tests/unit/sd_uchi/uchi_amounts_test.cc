@@ -298,7 +298,7 @@ TEST_F(Uchi, ListThatWasNotBuiltGetsNoCells) {
   const std::string l = log();
   EXPECT_EQ(count_log(l, "\tget_uchi_data\trealloc(2)\t-1"), 1) << l;
   EXPECT_EQ(count_log(l, "\tget_uchi_data\tno columns(1)\t"), 1) << l;
-  // rows of parts 1 and 61 are kept but nothing is written to them
+  // rows of sections 1 and 61 are kept but nothing is written to them
   EXPECT_NE(row_of(rows, cnt, 1, "A1"), nullptr);
   expect_cells(row_of(rows, cnt, 24, "N1"), {{140, 1}, {0, 1}, {140, 1}, {70, 1}, {0, 0}, {1120, 1}}, "N1");
 }
