@@ -92,19 +92,9 @@ class Sou : public ::testing::Test {
     RdbRelease();
   }
 
-  // The library's own log lines (the runtime's connection lines left out).
   std::string log() {
     RcmCloseLog();
-    std::string all = corp.fx.log_text(), out;
-    size_t pos = 0;
-    while (pos < all.size()) {
-      size_t end = all.find('\n', pos);
-      end = end == std::string::npos ? all.size() : end + 1;
-      std::string line = all.substr(pos, end - pos);
-      if (line.find("\tnovik\t") == std::string::npos) out += line;
-      pos = end;
-    }
-    return out;
+    return system_lines(corp.fx.log_text());
   }
 
   // The office's note lists (one main account).

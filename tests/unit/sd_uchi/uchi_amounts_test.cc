@@ -74,19 +74,9 @@ class Uchi : public ::testing::Test {
                          &rows, &cnt);
   }
 
-  // The library's own log lines (the runtime's connection lines left out).
   std::string log() {
     RcmCloseLog();
-    std::string all = corp.fx.log_text(), out;
-    size_t pos = 0;
-    while (pos < all.size()) {
-      size_t end = all.find('\n', pos);
-      end = end == std::string::npos ? all.size() : end + 1;
-      std::string line = all.substr(pos, end - pos);
-      if (line.find("\tnovik\t") == std::string::npos) out += line;
-      pos = end;
-    }
-    return out;
+    return system_lines(corp.fx.log_text());
   }
 
   DAT_KSKAMOKU* rows = nullptr;

@@ -97,6 +97,21 @@ struct Corp {
 };
 
 // Log lines of the module/function/label (tab-separated in the log).
+// The log lines of the system itself: the runtime's own lines (module
+// "novik": connections, message boxes, output) left out.
+inline std::string system_lines(const std::string& all) {
+  std::string out;
+  size_t pos = 0;
+  while (pos < all.size()) {
+    size_t end = all.find('\n', pos);
+    end = end == std::string::npos ? all.size() : end + 1;
+    std::string line = all.substr(pos, end - pos);
+    if (line.find("\tnovik\t") == std::string::npos) out += line;
+    pos = end;
+  }
+  return out;
+}
+
 inline int count_log(const std::string& log, const std::string& needle) {
   int n = 0;
   for (size_t p = log.find(needle); p != std::string::npos; p = log.find(needle, p + 1)) ++n;

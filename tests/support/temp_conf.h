@@ -15,7 +15,7 @@
 struct TempConf {
   std::string dir;
   explicit TempConf(const std::string& body) {
-    char tmpl[] = "/tmp/noviksys-test-XXXXXX";
+    char tmpl[] = "/tmp/novik-test-XXXXXX";
     dir = mkdtemp(tmpl);
     std::ofstream(dir + "/package.conf") << body;
     RcmCloseLog();
