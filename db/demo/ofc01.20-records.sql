@@ -18,12 +18,12 @@ insert into dat_title (tt_key, tt_code, tt_title, tt_pgm_id) values
 insert into dat_kaisha (ka_id, ka_kisu, ka_code, ka_name, ka_yosan_from, ka_yosan_to) values
     (1, 15, '00000001', 'みらい文化振興財団　本部', '20240401', '20250331');
 
--- Company numbers 1 to 3 carry the three system kinds, so a print
--- condition chooses the kind by its company number.
+-- Company numbers 1 and 2 carry the system kinds 11 and 12, so a print
+-- condition chooses the kind by its company number (system kind 31 is the
+-- office database ofc31).
 insert into dat_ckaisha (ck_kaid, ck_code, ck_name, ck_syskind) values
     (1, '00000001', 'みらい文化振興財団　本部会計', 11),
-    (2, '00000001', 'みらい文化振興財団　本部会計', 12),
-    (3, '00000001', 'みらい文化振興財団　本部会計', 31);
+    (2, '00000001', 'みらい文化振興財団　本部会計', 12);
 
 insert into dat_hojin (hn_hoid, hn_code, hn_name) values
     (1, '0001', '公益財団法人　みらい文化振興財団');

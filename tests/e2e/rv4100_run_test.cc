@@ -52,7 +52,7 @@ class Rv4100Run : public ::testing::Test {
                  std::vector<std::string> env = {}) {
     std::string cond = fx->dir() + "/run.cond";
     std::ofstream f(cond);
-    f << "acm = dbacm\ndcm = dbdcm\noffice = ofc01@fx\ncompany = " << company << "\ntitle = " << title
+    f << "acm = dbacm\ndcm = dbdcm\noffice = " << office << "@fx\ncompany = " << company << "\ntitle = " << title
       << "\ncorporation = 1\n230 = 12\n530/0 = \"20240401\"\n530/1 = \"20250331\"\n3200 = 1\n4170 = 1\n";
     for (const std::string& i : items) f << i << "\n";
     f.close();
@@ -83,8 +83,15 @@ class Rv4100Run : public ::testing::Test {
     return out;
   }
 
+  // The office database of the runs; ofc31 is the demo's system-kind-31 office.
+  bool use_office(const std::string& owner) {
+    office = owner;
+    return fx->add_owner(owner) && fx->load_demo(owner);
+  }
+
   std::unique_ptr<novik::fixture::Corp> fx;
   std::string progs, standins, trace;
+  std::string office = "ofc01";
 };
 
 TEST_F(Rv4100Run, Kind11RunsItsWholeSequenceToZero) {
@@ -137,13 +144,15 @@ TEST_F(Rv4100Run, Kind12InventoryGoesToItsChild) {
 }
 
 TEST_F(Rv4100Run, Kind31FixedFormBalanceSheetGoesToItsChild) {
-  // company 3 is system kind 31; raw position 4 is the balance sheet there
-  e2e::Run r = print(3, 1, {"4940 = 1", "4200/4 = 1"});
+  // ofc31's company 1 is system kind 31; raw position 4 is the balance sheet there
+  ASSERT_TRUE(use_office("ofc31")) << fx->error();
+  e2e::Run r = print(1, 1, {"4940 = 1", "4200/4 = 1"});
   EXPECT_EQ(r.status, 0) << r.out << r.err;
   EXPECT_EQ(events(), (std::vector<std::string>{"rv4100n start", "rv4100n end"}));
   std::vector<std::string> a = args("rv4100n");
   ASSERT_EQ(a.size(), 7u);  // no marker file
-  EXPECT_EQ(a[6], "3");
+  EXPECT_EQ(a[3], "ofc31@fx");
+  EXPECT_EQ(a[6], "1");
   std::string rec = e2e::read_file(standins + "/rv4100n.sitei");
   ASSERT_EQ(rec.size(), 612u);
   TMP_SITEI head;

@@ -171,13 +171,104 @@ TEST_F(DemoData, AccountsAndDepartmentsLineUp) {
       (std::vector<std::string>{"1|1|1|ka01", "2|2|2|ka02"}));
 }
 
+// The system-kind-31 office: its own corporation, statements and headings.
+class Kind31Data : public ::testing::Test {
+ protected:
+  static Options opts() {
+    Options o;
+    o.owners = {"ofc31"};
+    o.demo_data = true;
+    return o;
+  }
+  Kind31Data() : fx(opts()) {}
+  void SetUp() override { ASSERT_TRUE(fx.ok()) << fx.error(); }
+  long long amount(int part, const char* code, const char* col = "qk_kingaku1") {
+    return std::atoll(fx.query("ofc31", "select cast(" + std::string(col) +
+                                            " as integer) from dbr_kskamoku where qk_chohyo = " +
+                                            std::to_string(part) + " and qk_kscode = '" + code + "'")
+                          .c_str());
+  }
+  Corp fx;
+};
+
+TEST_F(Kind31Data, CompanyOneIsSystemKind31) {
+  EXPECT_EQ(fx.query("ofc31", "select ck_syskind from dat_ckaisha where ck_kaid = 1"), "31");
+  EXPECT_EQ(fx.query("ofc31", "select ka_yosan_from || '-' || ka_yosan_to from dat_kaisha"), "20240401-20250331");
+  EXPECT_EQ(fx.query("ofc31", "select count(*) from dbr_kskamoku where qk_rison = '2'"), "0");
+  EXPECT_EQ(fx.query("ofc31", "select count(*) from dbr_kskamoku where qk_out <> '1' or qk_mout <> '1'"), "0");
+  EXPECT_EQ(fx.query("ofc31", "select count(*) from dbr_ksshuptr where qp_name like '%指導指針%'"), "0");
+}
+
+TEST_F(Kind31Data, TotalsAreTheSumsOfTheirLines) {
+  // A total closes the lines keyed to it; a line with the minus flag holds
+  // its first two amounts as sizes of a deduction, its difference signed.
+  for (const char* col : {"qk_kingaku1", "qk_kingaku2", "qk_zogen"}) {
+    std::string c = col;
+    std::string sign = c == "qk_zogen" ? "1" : "case when d.qk_sankaku = '1' then -1 else 1 end";
+    auto bad = rows(fx.db_path("ofc31"),
+                    "select t.qk_chohyo, t.qk_kscode from dbr_kskamoku t join dbr_kskamoku d on d.qk_chohyo = "
+                    "t.qk_chohyo and d.qk_kaipage = t.qk_kscode and d.qk_seisitu = 21 "
+                    "where t.qk_seisitu = 61 and t.qk_golevel = 9 and t.qk_kaipage = t.qk_kscode "
+                    "group by t.qk_chohyo, t.qk_kscode having abs(t." +
+                        c + " - sum(" + sign + " * d." + c + ")) > 0.001");
+    EXPECT_TRUE(bad.empty()) << col << ": " << (bad.empty() ? "" : bad.front());
+  }
+  EXPECT_EQ(fx.query("ofc31", "select count(*) from dbr_kskamoku where qk_seisitu = 61 and qk_golevel = 9"), "24");
+  // Each difference column is the first amount less the second.
+  EXPECT_EQ(fx.query("ofc31",
+                     "select count(*) from dbr_kskamoku where qk_sankaku <> '1' and "
+                     "abs(qk_kingaku1 - qk_kingaku2 - qk_zogen) > 0.001"),
+            "0");
+}
+
+TEST_F(Kind31Data, StatementsAgreeWithEachOther) {
+  for (const char* col : {"qk_kingaku1", "qk_kingaku2"}) {
+    // The balance sheet balances, and the activity statement closes at its balance.
+    EXPECT_EQ(amount(1, "B1900", col), amount(2, "B9900", col)) << col;
+    EXPECT_EQ(amount(23, "S9900", col), amount(2, "B3300", col)) << col;
+    EXPECT_EQ(amount(2, "B9900", col), amount(2, "B2900", col) + amount(2, "B3900", col)) << col;
+  }
+  // Funds: current assets less current liabilities other than the current
+  // part of the facility loans (B2130) and the bonus provision (B2170).
+  long long funds = amount(1, "B1100", "qk_kingaku1") -
+                    (amount(2, "B2100", "qk_kingaku1") - amount(2, "B2130") - amount(2, "B2170"));
+  EXPECT_EQ(amount(22, "F9400", "qk_kingaku2"), funds);
+  long long opening = amount(1, "B1100", "qk_kingaku2") - (amount(2, "B2100", "qk_kingaku2") -
+                                                           amount(2, "B2130", "qk_kingaku2") -
+                                                           amount(2, "B2170", "qk_kingaku2"));
+  EXPECT_EQ(amount(22, "F9300", "qk_kingaku2"), opening);
+  // The budget of the fund statement is the budget statement's.
+  EXPECT_EQ(amount(22, "F9400"), amount(21, "F9400"));
+}
+
+TEST_F(Kind31Data, EveryHeadingTheStatementsAskFor) {
+  struct Set {
+    int set;
+    std::vector<int> codes;
+  };
+  const std::vector<Set> sets = {
+      {0, {2, 207, 212, 213, 208, 214, 215, 209, 216, 217, 218, 219, 220, 221, 222, 1301, 1302, 1303, 8, 9, 401,
+           1601, 1602, 1613, 1614, 1611, 1612, 1621, 1631, 1653, 1651, 1661, 1671, 1681}},
+      {5340, {101, 102, 103, 104, 202, 203, 105}},
+      {5310, {101, 102, 103, 104, 105, 106, 107, 108, 202, 203}},
+      {5320, {101, 102, 103, 104, 202, 203, 105}},
+      {5120, {101, 102, 103, 104, 202, 203}},
+  };
+  for (const Set& st : sets)
+    for (int c : st.codes)
+      EXPECT_EQ(fx.query("ofc31", "select count(*) from ks_midasi where md_set = " + std::to_string(st.set) +
+                                      " and md_code = " + std::to_string(c)),
+                "1")
+          << st.set << "/" << c;
+}
+
 TEST(BuildDb, BuildsEveryOwnerAndRebuildsFromScratch) {
   Corp fx;  // only for its temp directory
   ASSERT_TRUE(fx.ok());
   std::string out = fx.dir() + "/demo-db";
   std::string cmd = "sh " + novik::fixture::source_dir() + "/db/build_db.sh '" + out + "' >/dev/null 2>&1";
   ASSERT_EQ(std::system(cmd.c_str()), 0) << "sqlite3 command missing?";
-  for (const char* o : {"acm", "dcm", "ofc01", "ka01", "ka02"})
+  for (const char* o : {"acm", "dcm", "ofc01", "ka01", "ka02", "ofc31"})
     EXPECT_TRUE(std::filesystem::exists(out + "/" + o + ".db")) << o;
   std::string before = rows(out + "/ofc01.db", "select count(*) from dbr_kskamoku").front();
   EXPECT_NE(before, "0");

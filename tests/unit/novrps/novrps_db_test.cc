@@ -69,6 +69,7 @@ class RpsDbTest : public ::testing::Test {
     RcmCloseLog();
     exec(kKamokuTable);
     exec(read_file(std::string(NOVIK_SOURCE_DIR) + "/db/schema_headings.sql"));
+    exec(read_file(std::string(NOVIK_SOURCE_DIR) + "/db/demo/ofc01.15-headings.sql"));
     ASSERT_EQ(novik::conn::connect("own@t"), 0);
   }
   void TearDown() override {
