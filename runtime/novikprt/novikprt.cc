@@ -472,10 +472,17 @@ void hand_to_printer(State& s, const std::string& pdf) {
   std::vector<char*> argv;
   for (auto& w : words) argv.push_back(w.data());
   argv.push_back(nullptr);
+  // The printer command is no package program: it gets no status pipe
+  // name, which would make it write into whatever that descriptor is.
+  const std::string fd_key = std::string(LS_STATUS_FD_ENV) + "=";
+  std::vector<char*> envp;
+  for (char** e = environ; e && *e; ++e)
+    if (std::strncmp(*e, fd_key.c_str(), fd_key.size()) != 0) envp.push_back(*e);
+  envp.push_back(nullptr);
   pid_t pid = 0;
   int rc = words[0].find('/') == std::string::npos
-               ? posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ)
-               : posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ);
+               ? posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), envp.data())
+               : posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), envp.data());
   if (rc != 0) {
     log("PrtEnd", "cannot start printer command: " + words[0], rc);
     return;
