@@ -44,14 +44,18 @@ extern int g_retsu_sitei;                  // item 8370, column setting (default
 extern int g_item8400;                     // item 8400 (default 2)
 extern int g_item8410;                     // item 8410 (default 2)
 
-// Reads the print-condition record of key. A missing record, or one shorter
-// than its header, ends the process with exit code 2.
+// Reads the print-condition record of key. A missing record, one shorter
+// than its header, or a pattern number that is not a single digit ends the
+// process with exit code 2.
 void get_sitei(const char* key);
 // Sets every print-condition value to its start value (tests).
 void reset_sitei();
 // Applies a record of size bytes; false when it is missing or shorter than
 // its header (the defaults are set in every case).
 bool apply_sitei(const void* rec, int size);
+// True when the pattern number is a single digit (0 to 9); otherwise logs
+// ("rv4100", "get_sitei", "pattern", the number) and returns false.
+bool sitei_pattern_ok();
 
 // ---------------------------------------------------------------------------
 // Report selection and print order (select.cc). g_kkijyun is a run value.

@@ -1,5 +1,6 @@
 // Print conditions: the TMP_SITEI record that the calling program left in
 // the temporary parameter store, applied over the defaults.
+#include <climits>
 #include <cstring>
 
 #include "noviksys.h"
@@ -74,7 +75,8 @@ void apply_item(const TMP_ITEM& it) {
       g_ptr_value = it.ti_value;
       break;
     case 4250:
-      g_ptrno = it.ti_value + 3;
+      // Saturated: a value this large is refused below anyway.
+      g_ptrno = it.ti_value > INT_MAX - 3 ? INT_MAX : it.ti_value + 3;
       g_ptr_item = 4250;
       g_ptr_value = it.ti_value;
       break;
@@ -165,9 +167,15 @@ bool apply_sitei(const void* rec, int size) {
   }
   for (int i = 0; i < n; ++i) apply_item(tmp_item_at(rec, i));
 
-  // The pattern goes on as a one-character text.
-  if (g_ptrno < 0 || g_ptrno > 9) RcmPutLog("rv4100", "get_sitei", "pattern", g_ptrno);
   return true;
+}
+
+bool sitei_pattern_ok() {
+  // The pattern goes on as a one-character text: the statement service and
+  // the programs would read different patterns from "10".
+  if (g_ptrno >= 0 && g_ptrno <= 9) return true;
+  RcmPutLog("rv4100", "get_sitei", "pattern", g_ptrno);
+  return false;
 }
 
 void get_sitei(const char* key) {
@@ -179,4 +187,6 @@ void get_sitei(const char* key) {
     // Without print conditions there is nothing sound to print.
     LsExitProcess(2);
   }
+  // A bad print condition: nothing is connected or printed.
+  if (!sitei_pattern_ok()) LsExitProcess(2);
 }

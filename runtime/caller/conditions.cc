@@ -192,6 +192,19 @@ bool parse(const std::string& file, const std::string& text, Conditions& out, st
       return fail("unknown key '" + key + "'");
     }
   }
+  // The pattern number (item 4170, or item 4250 plus 3; the last one wins,
+  // as rv4100 applies them) goes on as a one-character text.
+  for (size_t i = out.items.size(); i-- > 0;) {
+    const Item& it = out.items[i];
+    if (it.code != 4170 && it.code != 4250) continue;
+    long pattern = it.code == 4250 ? static_cast<long>(it.value) + 3 : it.value;
+    if (pattern < 0 || pattern > 9) {
+      no = it.line;
+      return fail("pattern number " + std::to_string(pattern) + " (item " + std::to_string(it.code) +
+                  ") is not a single digit from 0 to 9");
+    }
+    break;
+  }
   const char* missing = out.acm.empty()      ? "acm"
                         : out.dcm.empty()    ? "dcm"
                         : out.office.empty() ? "office"

@@ -14,6 +14,7 @@
 
 #include "e2e_util.h"
 #include "fixture.h"
+#include "noviksys.h"
 #include "sitei.h"
 
 namespace {
@@ -176,6 +177,44 @@ TEST_F(Rv4100Run, ChildEndingWith420WithOwnPrintJobEndsWithZero) {
                      {"NOVIK_STANDIN_RV4100S_KEEP=1", "NOVIK_STANDIN_RV4100S_EXIT=420"});
   EXPECT_EQ(r.status, 0) << r.out << r.err;
   for (const std::string& l : main_log()) EXPECT_EQ(l.find("LsCreateProcessWait"), std::string::npos) << l;
+}
+
+TEST_F(Rv4100Run, PatternThatIsNotOneDigitIsRefusedBeforeAnyConnection) {
+  // novik-print refuses the file, naming the line, and starts nothing
+  e2e::Run r = print(1, 1, {"4200/0 = 1", "4250 = 7"});
+  EXPECT_EQ(r.status, 2) << r.out << r.err;
+  EXPECT_NE(r.err.find("run.cond:13: pattern number 10 (item 4250)"), std::string::npos) << r.err;
+  EXPECT_EQ(r.out.find("rv4100: exit code"), std::string::npos) << r.out;
+  EXPECT_TRUE(main_log().empty());
+
+  // rv4100 handed such a record directly: logged, exit 2, nothing connected
+  // or printed
+  std::vector<char> rec(static_cast<size_t>(tmp_sitei_size(2)), '\0');
+  TMP_SITEI head{};
+  head.ts_cnt = 2;
+  head.ts_title_key = 1;
+  head.ts_hoid = 1;
+  std::memcpy(rec.data(), &head, sizeof head);
+  TMP_ITEM sel{}, pattern{};
+  sel.ti_code = 4200;
+  sel.ti_value = 1;
+  pattern.ti_code = 4250;
+  pattern.ti_value = 7;
+  tmp_item_put(rec.data(), 0, sel);
+  tmp_item_put(rec.data(), 1, pattern);
+  char* key = LsPutTemp(rec.data(), static_cast<int>(rec.size()));
+  ASSERT_NE(key, nullptr);
+  std::string k = key;
+  std::free(key);
+  r = e2e::run(NOVIK_BIN_DIR "/rv4100", {"dbacm", "dbdcm", "", "ofc01@fx", "", k, "1"},
+               {"NOVIK_CONF=" + fx->conf_path(), "NOVIK_PRINT_TRACE=" + trace});
+  EXPECT_EQ(r.status, 2) << r.out << r.err;
+  std::vector<std::string> log = main_log();
+  ASSERT_EQ(log.size(), 1u) << fx->log_text();
+  EXPECT_NE(log[0].find("\trv4100\tget_sitei\tpattern\t10"), std::string::npos) << log[0];
+  EXPECT_EQ(fx->log_text().find("novodbc"), std::string::npos) << fx->log_text();
+  EXPECT_TRUE(lines_of(e2e::read_file(trace)).empty());
+  EXPECT_TRUE(events().empty());
 }
 
 // Program 6000 in system kind 12: the corporation has one summary unit and

@@ -34,7 +34,7 @@ const char* GOOD =
     "530/0 = \"20240401\"\n"
     "530/1 = \"20250331\"   # to\n"
     "2010/1 = 1 \"現金\"\n"
-    "4170 = -5\n";
+    "4260 = -5\n";
 }  // namespace
 
 TEST(Conditions, ParsesAGoodFile) {
@@ -125,12 +125,28 @@ TEST(Conditions, BadLinesNameTheFileAndLine) {
       {"printer = \"\xF0\x9F\x98\x80\"\n", "f.cond:4: printer text has a character that CP932 cannot hold"},
       {"printer = \"" + std::string(128, 'p') + "\"\n", "f.cond:4: printer text longer than 127 bytes"},
       {"230 =\n", "f.cond:4: item 230 has no value"},
+      // the pattern goes on as one digit: the last pattern item decides
+      {"4250 = 7\n", "f.cond:4: pattern number 10 (item 4250) is not a single digit"},
+      {"4170 = -1\n", "f.cond:4: pattern number -1 (item 4170) is not a single digit"},
+      {"4170 = 10\n", "f.cond:4: pattern number 10 (item 4170)"},
+      {"4170 = 2\n4250 = 2147483647\n", "f.cond:5: pattern number 2147483650 (item 4250)"},
+      {"4250 = 7\n230 = 1\n4170 = 12\n", "f.cond:6: pattern number 12 (item 4170)"},
   };
   for (auto& c : cases) {
     caller::Conditions out;
     std::string err;
     EXPECT_FALSE(caller::parse("f.cond", head + c.body, out, err)) << c.body;
     EXPECT_EQ(c.want, err.substr(0, c.want.size())) << c.body << " -> " << err;
+  }
+}
+
+TEST(Conditions, ASingleDigitPatternIsAccepted) {
+  const std::string head = "acm = dbacm\ndcm = dbdcm\noffice = ofc01@demo\n";
+  // 4250 = 6 gives 9; a bad pattern item that a later one overrides is not used
+  for (const char* body : {"4250 = 6\n", "4250 = -3\n", "4170 = 9\n", "4170 = 0\n", "4250 = 7\n4170 = 1\n"}) {
+    caller::Conditions out;
+    std::string err;
+    EXPECT_TRUE(caller::parse("f.cond", head + body, out, err)) << body << " -> " << err;
   }
 }
 

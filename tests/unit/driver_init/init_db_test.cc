@@ -275,14 +275,24 @@ TEST_F(Init, CompanyWithoutDatabaseRecordIsLogged) {
       << fx.log_text();
 }
 
-TEST_F(Init, OddPrintConditionsAreLogged) {
-  // A pattern that is no single digit, and an item count beyond the record.
-  std::string key = store_sitei({{4170, 0, 12}});
-  ASSERT_FALSE(key.empty());
-  fx.clear_log();
-  get_sitei(key.c_str());
-  EXPECT_NE(fx.log_text().find("\trv4100\tget_sitei\tpattern\t12"), std::string::npos) << fx.log_text();
+TEST_F(Init, PatternOfTwoDigitsEndsWithCode2BeforeAnyConnection) {
+  GTEST_FLAG_SET(death_test_style, "fast");
+  for (auto item : {std::vector<int>{4170, 0, 12}, std::vector<int>{4250, 0, 7}}) {
+    std::string key = store_sitei({{static_cast<short>(item[0]), 0, item[2]}});
+    ASSERT_FALSE(key.empty());
+    fx.clear_log();
+    EXPECT_EXIT(run(key, "nosuch'acm@fx"), ::testing::ExitedWithCode(2), "");
+    std::string log = fx.log_text();
+    EXPECT_NE(log.find("\trv4100\tget_sitei\tpattern\t" + std::to_string(item[0] == 4170 ? 12 : 10) + "\n"),
+              std::string::npos)
+        << log;
+    // nothing was read or connected after the print conditions
+    EXPECT_EQ(log.find("initial_shori"), std::string::npos) << log;
+    EXPECT_EQ(log.find("novodbc"), std::string::npos) << log;
+  }
+}
 
+TEST_F(Init, ItemCountBeyondTheRecordIsLogged) {
   std::vector<char> rec(tmp_sitei_size(1), 0);
   short n = 3;
   std::memcpy(rec.data(), &n, sizeof n);

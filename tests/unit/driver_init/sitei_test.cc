@@ -194,6 +194,41 @@ TEST(SiteiDeathTest, MissingRecordEndsWithCode2) {
   EXPECT_EXIT(get_sitei("/nonexistent/key"), ::testing::ExitedWithCode(2), "");
 }
 
+TEST_F(Sitei, PatternMustBeOneDigit) {
+  struct {
+    std::vector<Item> items;
+    int pattern;
+    bool ok;
+  } cases[] = {
+      {{}, 0, true},
+      {{{4170, 0, 9, nullptr}}, 9, true},
+      {{{4250, 0, 6, nullptr}}, 9, true},
+      {{{4250, 0, -3, nullptr}}, 0, true},
+      {{{4250, 0, 7, nullptr}}, 10, false},
+      {{{4170, 0, -1, nullptr}}, -1, false},
+      {{{4170, 0, 10, nullptr}}, 10, false},
+      {{{4250, 0, 7, nullptr}, {4170, 0, 1, nullptr}}, 1, true},  // the later item wins
+      {{{4250, 0, 0x7fffffff, nullptr}}, 0x7fffffff, false},      // no overflow past the int
+  };
+  for (auto& c : cases) {
+    reset_sitei();
+    ASSERT_TRUE(apply(record(c.items)));
+    EXPECT_EQ(g_ptrno, c.pattern);
+    EXPECT_EQ(sitei_pattern_ok(), c.ok) << c.pattern;
+  }
+}
+
+TEST(SiteiDeathTest, PatternOfTwoDigitsEndsWithCode2) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  std::vector<char> rec = record({{4250, 0, 7, nullptr}});
+  char* key = LsPutTemp(rec.data(), static_cast<int>(rec.size()));
+  if (key == nullptr) GTEST_SKIP() << "no parameter store";
+  std::string k = key;
+  std::free(key);
+  EXPECT_EXIT(get_sitei(k.c_str()), ::testing::ExitedWithCode(2), "");
+  std::remove(k.c_str());
+}
+
 TEST(SiteiStore, StoredRecordIsRead) {
   std::vector<char> rec = record({{230, 0, 9, nullptr}, {4170, 0, 1, nullptr}});
   char* key = LsPutTemp(rec.data(), static_cast<int>(rec.size()));
