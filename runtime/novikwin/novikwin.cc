@@ -156,9 +156,48 @@ int answer(const char* caption, const char* text, unsigned style) {
 
 namespace novik::win {
 
+namespace {
+
+// A box's text in one log field: a line break, tab or carriage return is
+// written as \n, \t or \r (and a backslash as \\), so that the break can be
+// told from a blank. The second byte of a double-byte character is never
+// taken for a backslash.
+void append_escaped(std::string& out, const char* text) {
+  for (const char* p = text ? text : ""; *p;) {
+    unsigned char c = static_cast<unsigned char>(*p);
+    if (novik::cp932::is_lead(c) && p[1]) {
+      out.append(p, 2);
+      p += 2;
+      continue;
+    }
+    switch (c) {
+      case '\n':
+        out += "\\n";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
+      case '\\':
+        out += "\\\\";
+        break;
+      default:
+        out += static_cast<char>(c);
+    }
+    ++p;
+  }
+}
+
+}  // namespace
+
 int box(const char* function, const char* caption, const char* text, unsigned style) {
   int v = answer(caption, text, style);
-  std::string label = std::string(caption ? caption : "") + ": " + (text ? text : "");
+  std::string label;
+  append_escaped(label, caption);
+  label += ": ";
+  append_escaped(label, text);
   RcmPutLog("novik", function ? function : "WinMsgBox", label.c_str(), v);
   return v;
 }

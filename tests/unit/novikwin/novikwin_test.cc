@@ -128,9 +128,32 @@ TEST_F(WinMsgBoxTest, EveryBoxIsLogged) {
   ASSERT_EQ(f.size(), 6u) << lines[0];
   EXPECT_EQ(f[2], "novik");
   EXPECT_EQ(f[3], "WinMsgBox");
-  EXPECT_EQ(f[4], "確  認: 内訳表に出力しない事業が存在します。 続行しますか。");
+  // the break is an escape; the second byte 0x5C of 表 stays as it is
+  EXPECT_EQ(f[4], "確  認: 内訳表に出力しない事業が存在します。\\n続行しますか。");
   EXPECT_EQ(f[5], "2");
   EXPECT_NE(lines[1].find("\tnovik\tRsbShowMsg\t: x\t1"), std::string::npos) << lines[1];
+}
+
+TEST_F(WinMsgBoxTest, LoggedTextEscapesBreaksTabsAndBackslashes) {
+  configure("default = 1\n");
+  struct {
+    const char* text;
+    const char* logged;
+  } cases[] = {
+      {"a\nb", "a\\nb"},
+      {"a\n\nb", "a\\n\\nb"},
+      {"a b", "a b"},
+      {"tab\there", "tab\\there"},
+      {"cr\r\n", "cr\\r\\n"},
+      {"C:\\dir", "C:\\\\dir"},
+  };
+  for (auto& c : cases) novik::win::box("RsbShowMsg", "cap\ntion", c.text, 0);
+  std::vector<std::string> lines = log_lines();
+  ASSERT_EQ(lines.size(), std::size(cases));
+  for (size_t i = 0; i < lines.size(); ++i)
+    EXPECT_NE(lines[i].find(std::string("\tRsbShowMsg\tcap\\ntion: ") + cases[i].logged + "\t1"),
+              std::string::npos)
+        << lines[i];
 }
 
 }  // namespace
