@@ -34,14 +34,24 @@ std::vector<std::string> lines_of(const std::string& text) {
   return out;
 }
 
-// The demo runs: the condition files of demo/runs.list.
-std::vector<std::string> demo_runs() {
+// The entries of a one-a-line list file (blank lines and # comments skipped).
+std::vector<std::string> list_file(const std::string& path) {
   std::vector<std::string> out;
-  for (std::string l : lines_of(e2e::read_file(kDemo + "/runs.list"))) {
+  for (std::string l : lines_of(e2e::read_file(path))) {
     while (!l.empty() && (l.back() == ' ' || l.back() == '\r')) l.pop_back();
     if (!l.empty() && l[0] != '#') out.push_back(l);
   }
   return out;
+}
+
+// The demo runs: the condition files of demo/runs.list.
+std::vector<std::string> demo_runs() {
+  return list_file(kDemo + "/runs.list");
+}
+
+// Every owner of the demo source.
+std::vector<std::string> demo_owners() {
+  return list_file(std::string(NOVIK_SOURCE_DIR) + "/db/owners.txt");
 }
 
 // The trace without what differs between runs of the same conditions: the
@@ -76,6 +86,7 @@ class GoldenRun {
   explicit GoldenRun(bool standin_children) {
     novik::fixture::Options opt;
     opt.demo_data = true;
+    opt.owners = demo_owners();
     fx = std::make_unique<novik::fixture::Corp>(opt);
     if (!fx->ok()) return;
     if (standin_children) {
