@@ -15,6 +15,10 @@
 // Returns 0, or -1 when the line could not be written.
 int RcmPutLog(const char* module, const char* function, const char* label, int code);
 
+// The same line with a UTF-8 label written as it is (paths and other texts
+// of the runtime itself); bytes that are not UTF-8 are shown as '?'.
+int RcmPutLogUtf8(const char* module, const char* function, const char* label, int code);
+
 // Closes the log file (the exit call does it; the next RcmPutLog reopens).
 void RcmCloseLog();
 

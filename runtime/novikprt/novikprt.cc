@@ -52,11 +52,22 @@ WriteFn g_write = plain_write;
 
 // ---------------------------------------------------------------- helpers
 
+// Our labels and the paths in them are UTF-8 and are logged as they are.
 void log(const char* function, const std::string& label, int code) {
-  // Labels are CP932 inside the system; paths arrive as UTF-8.
-  std::string sj;
-  if (!novik::cp932::from_utf8(label, sj)) sj = label;
-  RcmPutLog(kModule, function, sj.c_str(), code);
+  RcmPutLogUtf8(kModule, function, label.c_str(), code);
+}
+
+// "PATH: cause" of a failed write: the errno text, else cairo's.
+std::string cause(int err, cairo_status_t status = CAIRO_STATUS_SUCCESS) {
+  if (err) return std::strerror(err);
+  if (status != CAIRO_STATUS_SUCCESS) return cairo_status_to_string(status);
+  return "unknown cause";
+}
+
+// Opens a file that only this run writes: created new (never through a file
+// or link that is already there), private, a regular file.
+int create_new(const std::string& path) {
+  return ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
 }
 
 std::string to_utf8(const char* s, size_t n) {
@@ -252,10 +263,10 @@ class Line {
     // One write on an O_APPEND descriptor keeps lines of several processes whole.
     ssize_t w = g_write(s.trace_fd, p, n);
     if (w != static_cast<ssize_t>(n)) {
-      int e = w < 0 ? errno : 0;
+      int e = w < 0 ? errno : ENOSPC;
       close(s.trace_fd);
       s.trace_fd = -1;
-      log("PrtTrace", "trace write failed: " + s.trace_path, e);
+      log("PrtTrace", "trace write failed: " + s.trace_path + ": " + cause(e), e);
     }
   }
   static void num_to(std::string& out, double v) {
@@ -318,8 +329,22 @@ void open_trace(State& s) {
   s.trace_fd = -1;
   s.trace_path = path;
   if (path.empty()) return;
-  s.trace_fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
-  if (s.trace_fd < 0) log("PrtInit", "cannot open trace: " + path, errno);
+  // Appended to by every program of a run; never through a final link and
+  // only a regular file (a FIFO would block the run).
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
+  struct stat sb;
+  if (fd >= 0 && (fstat(fd, &sb) != 0 || !S_ISREG(sb.st_mode))) {
+    close(fd);
+    log("PrtInit", "cannot open trace: " + path + ": not a regular file", EINVAL);
+    return;
+  }
+  if (fd < 0) {
+    int e = errno;
+    log("PrtInit", "cannot open trace: " + path + ": " + cause(e), e);
+    return;
+  }
+  fcntl(fd, F_SETFL, O_WRONLY | O_APPEND);
+  s.trace_fd = fd;
 }
 
 // ---------------------------------------------------------------- document
@@ -368,20 +393,20 @@ bool ensure_pdf(State& s, const Sheet& first) {
   if (!make_dirs(s.output_dir)) {
     d.failed = true;
     d.err = errno;
-    log("PrtNewPage", "cannot create output directory: " + s.output_dir, d.err);
+    log("PrtNewPage", "cannot create output directory: " + s.output_dir + ": " + cause(d.err), d.err);
     return false;
   }
-  d.fd = ::open(d.part.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  d.fd = create_new(d.part);
   if (d.fd < 0) {
     d.failed = true;
     d.err = errno;
-    log("PrtNewPage", "cannot create pdf: " + d.part, d.err);
+    log("PrtNewPage", "cannot create pdf: " + d.part + ": " + cause(d.err), d.err);
     return false;
   }
   d.pdf = cairo_pdf_surface_create_for_stream(stream_write, &d, first.width / 10.0, first.height / 10.0);
   if (cairo_surface_status(d.pdf) != CAIRO_STATUS_SUCCESS) {
     d.failed = true;
-    log("PrtNewPage", "cannot start pdf: " + d.part, 0);
+    log("PrtNewPage", "cannot start pdf: " + d.part + ": " + cause(0, cairo_surface_status(d.pdf)), -1);
     return false;
   }
   cairo_pdf_surface_restrict_to_version(d.pdf, CAIRO_PDF_VERSION_1_5);
@@ -392,7 +417,11 @@ bool ensure_pdf(State& s, const Sheet& first) {
     return o;
   };
   std::string want = face_name(s.face), got = face_family(s.face);
-  if (loose(want) != loose(got)) log("PrtNewPage", "font " + want + " not found, printing with " + got, 0);
+  // A statement in a substitute face may not fit its columns: a failure
+  // of the run, not a remark.
+  if (loose(want) != loose(got))
+    log("PrtNewPage",
+        "font " + want + " not found, printing with " + (got.empty() ? std::string("no font") : got), 1);
   return true;
 }
 
@@ -417,27 +446,32 @@ void write_png(State& s, const Sheet& sh, double scale, int page, const char* fn
   paint_sheet(cr, sh);
   cairo_destroy(cr);
   std::string p = png_path(s, page);
-  // Created new and private like the PDF: never through a file or link that
-  // is already there.
+  // Written whole under a temporary name like the PDF, then renamed; a
+  // failed page leaves nothing behind.
+  std::string part = p + ".part";
   Doc out;
-  out.fd = ::open(p.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  out.fd = exists(p) ? -1 : create_new(part);
   cairo_status_t rc = CAIRO_STATUS_WRITE_ERROR;
   if (out.fd < 0) {
-    out.err = errno;
+    out.err = exists(p) ? EEXIST : errno;
   } else {
     rc = cairo_surface_write_to_png_stream(img, stream_write, &out);
     if (close(out.fd) != 0 && rc == CAIRO_STATUS_SUCCESS) {
       rc = CAIRO_STATUS_WRITE_ERROR;
       out.err = errno;
     }
-    if (rc != CAIRO_STATUS_SUCCESS) unlink(p.c_str());
+    if (rc == CAIRO_STATUS_SUCCESS && rename(part.c_str(), p.c_str()) != 0) {
+      rc = CAIRO_STATUS_WRITE_ERROR;
+      out.err = errno;
+    }
+    if (rc != CAIRO_STATUS_SUCCESS) unlink(part.c_str());
   }
   out.fd = -1;
   cairo_surface_destroy(img);
   if (rc == CAIRO_STATUS_SUCCESS)
     log(fn, "png: " + p, 0);
   else
-    log(fn, "png write failed: " + p, out.err ? out.err : static_cast<int>(rc));
+    log(fn, "png write failed: " + p + ": " + cause(out.err, rc), out.err ? out.err : -1);
 }
 
 // Puts the open sheet on a page of every output and starts an empty one.
@@ -499,13 +533,16 @@ void finish_document(State& s, bool at_exit) {
   Doc& d = s.doc;
   if (!d.open) return;
   if (!d.sheet.empty()) emit_sheet(s, "PrtEnd");
-  bool ok = !d.failed;
+  // The finish writes the fonts and the cross-reference: the document's
+  // state is read only after it.
+  cairo_status_t status = CAIRO_STATUS_SUCCESS;
   if (d.pdf) {
     cairo_surface_finish(d.pdf);
-    if (cairo_surface_status(d.pdf) != CAIRO_STATUS_SUCCESS) ok = false;
+    status = cairo_surface_status(d.pdf);
     cairo_surface_destroy(d.pdf);
     d.pdf = nullptr;
   }
+  bool ok = !d.failed && status == CAIRO_STATUS_SUCCESS;
   if (d.fd >= 0) {
     if (fsync(d.fd) != 0 && errno != EINVAL && errno != EROFS) {
       ok = false;
@@ -526,7 +563,7 @@ void finish_document(State& s, bool at_exit) {
       // Sheets already printed go out even when the run ends early.
       if (d.to_printer) hand_to_printer(s, d.path);
     } else {
-      log("PrtEnd", "pdf write failed: " + d.path, d.err);
+      log("PrtEnd", "pdf write failed: " + d.path + ": " + cause(d.err, status), d.err ? d.err : -1);
       unlink(d.part.c_str());
     }
   } else if (d.pages == 0 && !d.failed) {

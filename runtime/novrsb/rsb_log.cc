@@ -4,7 +4,12 @@
 //
 // Line: time with milliseconds, pid, module, function, label, code; one tab
 // between fields, UTF-8. The callers' texts are CP932; a text that is not
-// valid CP932 but valid UTF-8 is taken as it is (runtime code logs UTF-8).
+// valid CP932 but valid UTF-8 is taken as it is. Paths and other texts of
+// the runtime itself go through RcmPutLogUtf8 and are written as they are.
+//
+// The log is opened only as a regular file and never through a final link.
+// When it cannot be opened or written, stderr says so once and takes the
+// lines instead.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <time.h>
@@ -25,11 +30,39 @@ namespace {
 std::mutex g_mu;
 int g_fd = -1;       // log descriptor, -1 when closed
 bool g_opened;       // an open was tried since the last close
+bool g_told;         // stderr has said that the log cannot be written
 std::string g_path;  // path of the open log ("" = stderr)
 std::string g_conf;  // configuration file the log path came from
 
-std::string format_line(const char* module, const char* function, const char* label, int code);
+std::string format_line(const char* module, const char* function, const char* label, int code,
+                        bool utf8 = false);
 int write_line(int fd, const std::string& line);
+
+// Says once per process on stderr that the log is lost, and why.
+// The notice is a log line of its own ("novik", "log"), so that it reads
+// like the lines that follow it there.
+void tell_lost(const std::string& what, int err, const char* cause = nullptr) {
+  if (g_told) return;
+  g_told = true;
+  std::string label = what + " " + g_path + ": " + (cause ? cause : strerror(err)) + "; the log goes to stderr";
+  write_line(2, format_line("novik", "log", label.c_str(), err, true));
+}
+
+// Opens the log file: appended to, created 0644 when missing, never through
+// a final link, and only a regular file (a FIFO would block the run). -1 with
+// errno set.
+int open_log(const std::string& path) {
+  int fd = open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0644);
+  if (fd < 0) return -1;
+  struct stat st;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    close(fd);
+    errno = EINVAL;  // our own mark for "not a regular file"
+    return -1;
+  }
+  fcntl(fd, F_SETFL, O_WRONLY | O_APPEND);
+  return fd;
+}
 
 // Creates the missing directories above path (like mkdir -p on its parent).
 void make_parents(const std::string& path) {
@@ -59,14 +92,14 @@ int log_fd() {
     if (!why.empty()) write_line(2, format_line("novik", "configuration", why.c_str(), -1));
     return 2;
   }
-  g_fd = open(g_path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+  g_fd = open_log(g_path);
   if (g_fd < 0 && errno == ENOENT) {
     make_parents(g_path);
-    g_fd = open(g_path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+    g_fd = open_log(g_path);
   }
   if (g_fd < 0) {
     int err = errno;
-    write_line(2, format_line("novik", "log", ("cannot open " + g_path).c_str(), err));
+    tell_lost("cannot open", err, err == EINVAL ? "not a regular file" : nullptr);
     return 2;
   }
   return g_fd;
@@ -76,12 +109,33 @@ bool valid_utf8(const std::string& s) {
   return novik::cp932::valid_utf8(s);
 }
 
-// One field of the line: UTF-8, with no tab or line break inside.
-void append_field(std::string& line, const char* text) {
+// Valid UTF-8 of s: every byte of a broken sequence becomes '?'.
+std::string clean_utf8(const std::string& s) {
+  if (valid_utf8(s)) return s;
+  std::string out;
+  for (size_t i = 0; i < s.size();) {
+    unsigned char c = static_cast<unsigned char>(s[i]);
+    size_t len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
+    if (len > 0 && i + len <= s.size() && valid_utf8(s.substr(i, len))) {
+      out.append(s, i, len);
+      i += len;
+    } else {
+      out += '?';
+      ++i;
+    }
+  }
+  return out;
+}
+
+// One field of the line: UTF-8, with no tab or line break inside. A CP932
+// text is converted; with utf8 the text is taken as it is.
+void append_field(std::string& line, const char* text, bool utf8 = false) {
   if (!text) text = "";
   size_t n = strlen(text);
   std::string u;
-  if (!novik::cp932::to_utf8(text, n, u)) {
+  if (utf8) {
+    u = clean_utf8(std::string(text, n));
+  } else if (!novik::cp932::to_utf8(text, n, u)) {
     std::string raw(text, n);
     if (valid_utf8(raw)) {
       u = raw;
@@ -97,7 +151,7 @@ void append_field(std::string& line, const char* text) {
 
 namespace {
 
-std::string format_line(const char* module, const char* function, const char* label, int code) {
+std::string format_line(const char* module, const char* function, const char* label, int code, bool utf8) {
   struct timespec ts;
   clock_gettime(CLOCK_REALTIME, &ts);
   struct tm tm;
@@ -111,7 +165,7 @@ std::string format_line(const char* module, const char* function, const char* la
   line += '\t';
   append_field(line, function);
   line += '\t';
-  append_field(line, label);
+  append_field(line, label, utf8);
   char tail[24];
   snprintf(tail, sizeof tail, "\t%d\n", code);
   line += tail;
@@ -137,13 +191,30 @@ int write_line(int fd, const std::string& line) {
 
 }  // namespace
 
-int RcmPutLog(const char* module, const char* function, const char* label, int code) {
-  std::string line = format_line(module, function, label, code);
+namespace {
+
+int put_line(const std::string& line) {
   int saved = errno;  // callers log errno-based codes after us
   std::lock_guard<std::mutex> lock(g_mu);
-  int rc = write_line(log_fd(), line);
+  int fd = log_fd();
+  int rc = write_line(fd, line);
+  if (rc != 0 && fd != 2) {
+    // Disk full or the like: the line must not be lost unsaid.
+    tell_lost("cannot write", errno);
+    write_line(2, line);
+  }
   errno = saved;
   return rc;
+}
+
+}  // namespace
+
+int RcmPutLog(const char* module, const char* function, const char* label, int code) {
+  return put_line(format_line(module, function, label, code));
+}
+
+int RcmPutLogUtf8(const char* module, const char* function, const char* label, int code) {
+  return put_line(format_line(module, function, label, code, true));
 }
 
 void RcmCloseLog() {

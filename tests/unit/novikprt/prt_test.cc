@@ -2,6 +2,7 @@
 // poppler tools) and the PNG pages.
 #include <cairo.h>
 #include <gtest/gtest.h>
+#include <cstring>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -599,6 +600,46 @@ TEST_F(Prt, AFailedWriteIsLoggedAndLeavesNoFile) {
     std::string log = log_text();
     EXPECT_NE(log.find("pdf write failed"), std::string::npos) << log;
     EXPECT_EQ(log.find("png write failed") != std::string::npos, *conf != '\0') << log;
+    EXPECT_TRUE(fs::is_empty(out));
+  }
+}
+
+// Writes that run out part-way: at once, in the middle, in the last bytes
+// that the finish writes (fonts, cross-reference). None leaves a file.
+size_t g_budget = 0;
+ssize_t budget_write(int fd, const void* p, size_t n) {
+  if (n > g_budget) {
+    errno = ENOSPC;
+    return -1;
+  }
+  g_budget -= n;
+  return ::write(fd, p, n);
+}
+
+TEST_F(Prt, AWriteThatFailsAnywhereUpToTheFinishLeavesNoFile) {
+  unsetenv("NOVIK_PRINT_TRACE");  // only the document's own bytes count
+  PrtInit();
+  open();
+  Moji m(2, 1, "whole");
+  put(m);
+  std::string good = finish();
+  ASSERT_FALSE(good.empty());
+  const size_t total = fs::file_size(good);
+  fs::remove(good);
+  for (size_t budget : {size_t{0}, total / 2, total - 16}) {
+    SCOPED_TRACE(budget);
+    std::ofstream(logfile, std::ios::trunc).close();
+    PrtInit();
+    open();
+    std::string pdf = PrtDocumentPath();
+    put(m);
+    g_budget = budget;
+    novik::prt::set_write_fn(budget_write);
+    PrtEnd();
+    novik::prt::set_write_fn(nullptr);
+    EXPECT_NE(log_text().find("pdf write failed: " + pdf + ": " + std::strerror(ENOSPC)), std::string::npos)
+        << log_text();
+    EXPECT_EQ(log_text().find("\tpdf: "), std::string::npos) << log_text();
     EXPECT_TRUE(fs::is_empty(out));
   }
 }

@@ -96,9 +96,53 @@ TEST(RcmPutLog, AMissingConfigurationOrLogFileIsNamedOnStderr) {
     RcmPutLog("rv4100", "main", "first", 1);
     auto lines = lines_of(testing::internal::GetCapturedStderr());
     ASSERT_EQ(2u, lines.size());
-    EXPECT_EQ("cannot open " + conf.dir + "/.", fields(lines[0])[4]);
+    EXPECT_EQ(0u, fields(lines[0])[4].find("cannot open " + conf.dir + "/.: ")) << lines[0];
     EXPECT_EQ("first", fields(lines[1])[4]);
   }
+}
+
+// The log never goes through a final link nor into a FIFO, and a log that
+// cannot be written says so once on stderr while the lines go on there.
+TEST(RcmPutLog, RefusesLinksAndFifosAndSaysSoOnce) {
+  struct Case {
+    const char* what;
+    void (*make)(const std::string& path, const std::string& dir);
+    const char* cause;
+  };
+  const Case cases[] = {
+      {"link", [](const std::string& p, const std::string& d) { (void)symlink((d + "/victim").c_str(), p.c_str()); },
+       "Too many levels of symbolic links"},
+      {"fifo", [](const std::string& p, const std::string&) { mkfifo(p.c_str(), 0600); }, "not a regular file"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempConf conf("[paths]\nlog = the.log\n");
+    c.make(conf.dir + "/the.log", conf.dir);
+    testing::internal::CaptureStderr();
+    RcmPutLog("rv4100", "main", "first", 1);
+    RcmPutLog("rv4100", "main", "second", 2);
+    auto lines = lines_of(testing::internal::GetCapturedStderr());
+    EXPECT_FALSE(std::filesystem::exists(conf.dir + "/victim"));
+    ASSERT_LE(1u, lines.size());
+    // The notice was already given by an earlier case of this process.
+    if (lines.size() == 3) {
+      EXPECT_NE(fields(lines[0])[4].find(c.cause), std::string::npos) << lines[0];
+      lines.erase(lines.begin());
+    }
+    ASSERT_EQ(2u, lines.size());
+    EXPECT_EQ("second", fields(lines[1])[4]);
+  }
+}
+
+// Paths are UTF-8 as they are; only package texts pass through CP932.
+TEST(RcmPutLog, Utf8LabelsAreWrittenAsTheyAre) {
+  TempConf conf("[paths]\nlog = novik.log\n");
+  RcmPutLogUtf8("novik", "PrtEnd", "pdf: /srv/caf\xC3\xA9/a.pdf", 0);
+  RcmPutLogUtf8("novik", "PrtEnd", "bad \xFF byte", 0);
+  auto lines = lines_of(conf.read("novik.log"));
+  ASSERT_EQ(2u, lines.size());
+  EXPECT_EQ("pdf: /srv/caf\xC3\xA9/a.pdf", fields(lines[0])[4]);
+  EXPECT_EQ("bad ? byte", fields(lines[1])[4]);
 }
 
 // Long lines from many writers must come out whole, one per call.
