@@ -35,8 +35,13 @@ int LsGetTemp(const char* key, void* buf, int size);
 // The stored size of a key in *size. Returns 0, or -1 (then *size is 0).
 int LsGetTempSize(const char* key, int* size);
 
-// Directory of the store (created on first use); "" when none can be made.
+// Directory of the store (created on first use); "" when none can be made
+// or the one there is refused.
 const char* LsTempDir();
+
+// Why the store cannot be used, naming its path and the cause ("store PATH:
+// is a symbolic link, not a directory"); "" when it can.
+const char* LsTempDirProblem();
 
 // True when path resolves to a file inside the store (the marker files).
 bool LsIsTempKey(const char* path);

@@ -142,7 +142,11 @@ int main(int argc, char** argv) {
 
   std::vector<char> rec = caller::build_record(cond);
   char* key = LsPutTemp(rec.data(), static_cast<int>(rec.size()));
-  if (!key) fail(std::string("cannot store the print conditions in ") + LsTempDir() + ": " + strerror(errno));
+  if (!key) {
+    std::string problem = LsTempDirProblem();
+    fail("cannot store the print conditions: " +
+         (problem.empty() ? std::string(LsTempDir()) + ": " + strerror(errno) : problem));
+  }
   std::string key_text = key;
   free(key);
 

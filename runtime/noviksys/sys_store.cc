@@ -2,6 +2,10 @@
 // 0600) per stored record, named by mkstemp; the file's path is the key.
 // Only keys that resolve inside the store are read, so a key taken from a
 // command line cannot make a program read any other file.
+//
+// The store is made 0700 when missing. One that exists is used only when it
+// is a real directory (no link), ours, and writable by nobody else; it is
+// never chmod-ed, since this run did not make it.
 #include <fcntl.h>
 #include <limits.h>
 #include <sys/stat.h>
@@ -29,25 +33,33 @@ std::mutex g_mu;
 std::string g_dir;                                 // resolved store directory, "" until made
 std::string g_dir_for;                             // configuration file that g_dir belongs to
 std::map<std::string, std::vector<char>> g_cache;  // resolved key -> bytes (+PAD)
+std::string g_problem;                             // why the store cannot be used, "" when it can
 
-// mkdir -p with mode 0755 for the parents and 0700 for the store itself.
+// Makes the store (parents 0755, the store 0700) or checks the one that is
+// there. False with g_problem naming the path and the cause.
 bool make_dir(const std::string& dir) {
-  for (size_t pos = dir.find('/', 1); pos != std::string::npos; pos = dir.find('/', pos + 1)) {
-    std::string part = dir.substr(0, pos);
-    if (mkdir(part.c_str(), 0755) != 0 && errno != EEXIST) return false;
-  }
-  if (mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) return false;
+  auto refuse = [&](const std::string& why, int err) {
+    g_problem = "store " + dir + ": " + why;
+    errno = err;
+    return false;
+  };
   struct stat st;
-  if (stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
-    errno = ENOTDIR;
-    return false;
+  if (lstat(dir.c_str(), &st) != 0) {
+    if (errno != ENOENT) return refuse(strerror(errno), errno);
+    for (size_t pos = dir.find('/', 1); pos != std::string::npos; pos = dir.find('/', pos + 1)) {
+      std::string part = dir.substr(0, pos);
+      if (mkdir(part.c_str(), 0755) != 0 && errno != EEXIST)
+        return refuse("cannot create " + part + ": " + strerror(errno), errno);
+    }
+    if (mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) return refuse(strerror(errno), errno);
+    if (lstat(dir.c_str(), &st) != 0) return refuse(strerror(errno), errno);
   }
-  // Someone else's directory is not our store.
-  if (st.st_uid != geteuid()) {
-    errno = EPERM;
-    return false;
-  }
-  if ((st.st_mode & 0777) != 0700) chmod(dir.c_str(), 0700);
+  if (S_ISLNK(st.st_mode)) return refuse("is a symbolic link, not a directory", ELOOP);
+  if (S_ISREG(st.st_mode)) return refuse("is a regular file, not a directory", ENOTDIR);
+  if (!S_ISDIR(st.st_mode)) return refuse("is not a directory", ENOTDIR);
+  // Someone else's directory, or one that others may write, is not our store.
+  if (st.st_uid != geteuid()) return refuse("belongs to another user (uid " + std::to_string(st.st_uid) + ")", EPERM);
+  if (st.st_mode & (S_IWGRP | S_IWOTH)) return refuse("is writable by other users", EPERM);
   return true;
 }
 
@@ -63,13 +75,19 @@ const std::string& store_dir() {
     dir = std::string(tmp && *tmp == '/' ? tmp : "/tmp") + "/novik-store-" + std::to_string(geteuid());
   }
   while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
+  g_problem.clear();
   if (!make_dir(dir)) {
-    RcmPutLog(MODULE, "LsTempDir", "mkdir", errno);
+    int err = errno;
+    RcmPutLogUtf8(MODULE, "LsTempDir", g_problem.c_str(), err);
+    errno = err;
     return g_dir;
   }
   char real[PATH_MAX];
   if (!realpath(dir.c_str(), real)) {
-    RcmPutLog(MODULE, "LsTempDir", "realpath", errno);
+    int err = errno;
+    g_problem = "store " + dir + ": " + strerror(err);
+    RcmPutLogUtf8(MODULE, "LsTempDir", g_problem.c_str(), err);
+    errno = err;
     return g_dir;
   }
   g_dir = real;
@@ -139,6 +157,12 @@ const char* LsTempDir() {
   return store_dir().c_str();
 }
 
+const char* LsTempDirProblem() {
+  std::lock_guard<std::mutex> lock(g_mu);
+  store_dir();
+  return g_problem.c_str();
+}
+
 char* LsPutTemp(const void* data, int size) {
   if (size < 0 || (size > 0 && !data)) {
     errno = EINVAL;
@@ -150,7 +174,7 @@ char* LsPutTemp(const void* data, int size) {
     std::lock_guard<std::mutex> lock(g_mu);
     const std::string& dir = store_dir();
     if (dir.empty()) {
-      errno = ENOENT;
+      if (!errno) errno = ENOENT;
       return nullptr;
     }
     tmpl = dir + "/tmpXXXXXX";

@@ -2,6 +2,8 @@
 #include <sys/stat.h>
 
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <set>
 #include <thread>
 #include <vector>
@@ -80,12 +82,63 @@ TEST(TempStore, RefusesKeysOutsideTheStore) {
   EXPECT_NE(nullptr, LsGetTemp(key.c_str()));
 }
 
-TEST(TempStore, ExistingStoreIsTightenedTo0700) {
-  TempConf conf("[paths]\nstore = open\nlog = novik.log\n");
-  mkdir((conf.dir + "/open").c_str(), 0755);
-  chmod((conf.dir + "/open").c_str(), 0755);
+// An existing store is used as it is, never chmod-ed; one that is not a real
+// directory of ours, writable by nobody else, is refused naming its path.
+TEST(TempStore, AnExistingStoreIsCheckedNeverTakenOver) {
+  struct Case {
+    const char* what;
+    int (*make)(const std::string& path, const std::string& dir);
+    const char* problem;  // nullptr: used
+    int mode_after;       // mode that the directory keeps (-1: not checked)
+  };
+  const Case cases[] = {
+      {"ours 0755", [](const std::string& p, const std::string&) { return mkdir(p.c_str(), 0755) | chmod(p.c_str(), 0755); },
+       nullptr, 0755},
+      {"group-writable", [](const std::string& p, const std::string&) { return mkdir(p.c_str(), 0770) | chmod(p.c_str(), 0770); },
+       "is writable by other users", 0770},
+      {"world-writable", [](const std::string& p, const std::string&) { return mkdir(p.c_str(), 0777) | chmod(p.c_str(), 0777); },
+       "is writable by other users", 0777},
+      {"a link to a directory",
+       [](const std::string& p, const std::string& d) {
+         return mkdir((d + "/real").c_str(), 0700) | symlink((d + "/real").c_str(), p.c_str());
+       },
+       "is a symbolic link, not a directory", -1},
+      {"a regular file", [](const std::string& p, const std::string&) { return std::ofstream(p) << "x" ? 0 : -1; },
+       "is a regular file, not a directory", -1},
+      {"another user's",
+       [](const std::string& p, const std::string&) { return mkdir(p.c_str(), 0700) | chown(p.c_str(), 65534, 65534); },
+       "belongs to another user", 0700},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempConf conf("[paths]\nstore = the-store\nlog = novik.log\n");
+    std::string path = conf.dir + "/the-store";
+    if (c.make(path, conf.dir) != 0) {
+      // chown needs root; the other rows do not.
+      EXPECT_STREQ("another user's", c.what);
+      continue;
+    }
+    std::string key = put("x");
+    if (!c.problem) {
+      EXPECT_FALSE(key.empty());
+      EXPECT_STREQ("", LsTempDirProblem());
+    } else {
+      EXPECT_TRUE(key.empty());
+      std::string problem = LsTempDirProblem();
+      EXPECT_EQ(0u, problem.find("store " + path + ": " + c.problem)) << problem;
+      EXPECT_NE(std::string::npos, conf.read("novik.log").find(problem)) << conf.read("novik.log");
+      EXPECT_FALSE(std::filesystem::exists(conf.dir + "/real/" + "tmp")) << "nothing written through the link";
+    }
+    if (c.mode_after >= 0) {
+      EXPECT_EQ(c.mode_after, mode_of(path));
+    }
+  }
+}
+
+TEST(TempStore, AMissingStoreIsMadePrivate) {
+  TempConf conf("[paths]\nstore = a/b/store\nlog = novik.log\n");
   EXPECT_FALSE(put("x").empty());
-  EXPECT_EQ(0700, mode_of(conf.dir + "/open"));
+  EXPECT_EQ(0700, mode_of(conf.dir + "/a/b/store"));
 }
 
 TEST(TempStore, ConcurrentPutsGetTheirOwnFiles) {
