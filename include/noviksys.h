@@ -71,6 +71,26 @@ constexpr const char* LS_STATUS_FD_ENV = "NOVIK_STATUS_FD";
 // Registers a hook that LsExitProcess runs (at most 32 hooks).
 void LsRegisterExitHook(void (*hook)());
 
+// SIGTERM, SIGINT and SIGHUP. LS_SIGNALS_END (every package program; the
+// command-line split starts it): the signal goes on to the programs this
+// process started, they are waited for, the run is logged as interrupted
+// and ends through LsExitProcess with 128 + the signal, so the print job is
+// closed as a valid PDF. LS_SIGNALS_FORWARD (the calling program): the
+// signal only goes on to the running program, whose end the caller then
+// sees; with none running it ends the process the same way. A program that
+// LsCreateProcessWait started also stops so when its parent is gone. The
+// first call decides; SIGXFSZ is ignored from then on (a write past a size
+// limit fails like a full disk).
+enum { LS_SIGNALS_END = 0, LS_SIGNALS_FORWARD = 1 };
+void LsWatchSignals(int mode);
+
+// Sets a posix_spawnattr_t (passed as void*) so that a program we start
+// gets the signals that the watch blocks: empty mask, default actions.
+void LsSpawnSignalDefaults(void* posix_spawnattr);
+
+// Environment variable naming the parent of a started program.
+constexpr const char* LS_PARENT_PID_ENV = "NOVIK_PARENT_PID";
+
 // ---------------------------------------------------------------------------
 // Registry values: the [registry] section of the configuration
 // ---------------------------------------------------------------------------

@@ -168,6 +168,7 @@ struct Doc {
 struct State {
   bool inited = false;
   bool hooked = false;
+  bool closed_at_exit = false;  // the process end closed the job
   long seq = 0;
   int doc_seq = 0;
   // settings
@@ -509,16 +510,23 @@ void hand_to_printer(State& s, const std::string& pdf) {
   // The printer command is no package program: it gets no status pipe
   // name, which would make it write into whatever that descriptor is.
   const std::string fd_key = std::string(LS_STATUS_FD_ENV) + "=";
+  const std::string parent_key = std::string(LS_PARENT_PID_ENV) + "=";
   std::vector<char*> envp;
   for (char** e = environ; e && *e; ++e)
-    if (std::strncmp(*e, fd_key.c_str(), fd_key.size()) != 0) envp.push_back(*e);
+    if (std::strncmp(*e, fd_key.c_str(), fd_key.size()) != 0 &&
+        std::strncmp(*e, parent_key.c_str(), parent_key.size()) != 0)
+      envp.push_back(*e);
   envp.push_back(nullptr);
   pid_t pid = 0;
+  posix_spawnattr_t attr;
+  posix_spawnattr_init(&attr);
+  LsSpawnSignalDefaults(&attr);
   int rc = words[0].find('/') == std::string::npos
-               ? posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), envp.data())
-               : posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), envp.data());
+               ? posix_spawnp(&pid, argv[0], nullptr, &attr, argv.data(), envp.data())
+               : posix_spawn(&pid, argv[0], nullptr, &attr, argv.data(), envp.data());
+  posix_spawnattr_destroy(&attr);
   if (rc != 0) {
-    log("PrtEnd", "cannot start printer command: " + words[0], rc);
+    log("PrtEnd", "cannot start printer command: " + words[0] + ": " + cause(rc), rc);
     return;
   }
   int status = 0;
@@ -576,7 +584,10 @@ void finish_document(State& s, bool at_exit) {
 void exit_hook() {
   std::lock_guard<std::recursive_mutex> lk(mu());
   State& s = st();
-  if (s.doc.open && s.doc.owner == getpid()) finish_document(s, true);
+  if (s.doc.open && s.doc.owner == getpid()) {
+    finish_document(s, true);
+    s.closed_at_exit = true;
+  }
 }
 
 void read_settings(State& s) {
@@ -614,6 +625,9 @@ void init(State& s) {
 // A call with no open job: logged and dropped.
 bool no_job(State& s, const char* fn) {
   if (s.doc.open) return false;
+  // The job was closed by the process end (a signal): the drawing that
+  // goes on meanwhile is dropped without a word.
+  if (s.closed_at_exit) return true;
   if (!s.inited) open_trace(s);
   log(fn, "no print job", 0);
   Line("drop").s("name", fn).emit();

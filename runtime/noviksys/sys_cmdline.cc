@@ -11,6 +11,9 @@ std::vector<char*> g_list;
 }  // namespace
 
 int LsSplitCmdLine(int argc, char** argv, char*** list, int* count) {
+  // The first call of every package program: from here on a signal ends
+  // the run cleanly.
+  LsWatchSignals(LS_SIGNALS_END);
   g_args.clear();
   for (int i = 1; i < argc && argv && argv[i]; ++i) g_args.emplace_back(argv[i]);
   g_list.clear();

@@ -26,6 +26,7 @@
 #include "novik_conf.h"
 #include "noviksys.h"
 #include "novrsb.h"
+#include "sys_signal.h"
 
 extern char** environ;
 
@@ -73,12 +74,15 @@ std::vector<std::string> child_env(int status_fd) {
     }
   }
   const std::string fd_key = std::string(LS_STATUS_FD_ENV) + "=";
+  const std::string parent_key = std::string(LS_PARENT_PID_ENV) + "=";
   for (char** e = environ; e && *e; ++e) {
     if (strncmp(*e, fd_key.c_str(), fd_key.size()) == 0) continue;
+    if (strncmp(*e, parent_key.c_str(), parent_key.size()) == 0) continue;
     if (!conf.empty() && strncmp(*e, "NOVIK_CONF=", 11) == 0) continue;
     env.emplace_back(*e);
   }
   env.push_back(fd_key + std::to_string(status_fd));
+  env.push_back(parent_key + std::to_string(getpid()));
   if (!conf.empty()) env.push_back("NOVIK_CONF=" + conf);
   return env;
 }
@@ -111,15 +115,28 @@ int LsCreateProcessWait(const char* path, char* const argv[]) {
   posix_spawn_file_actions_t fa;
   posix_spawn_file_actions_init(&fa);
   posix_spawn_file_actions_adddup2(&fa, fds[1], target);
+  // The signals our watch blocks must reach the program.
+  posix_spawnattr_t attr;
+  posix_spawnattr_init(&attr);
+  LsSpawnSignalDefaults(&attr);
   pid_t pid = 0;
-  int rc = posix_spawn(&pid, path, &fa, nullptr, args.data(), envp.data());
+  novik::sys::lock_children();
+  int rc = posix_spawn(&pid, path, &fa, &attr, args.data(), envp.data());
+  if (rc == 0) novik::sys::child_started(pid);
+  novik::sys::unlock_children();
+  posix_spawnattr_destroy(&attr);
   posix_spawn_file_actions_destroy(&fa);
   close(fds[1]);
   if (rc != 0) {
     close(fds[0]);
-    RcmPutLog(MODULE, "LsCreateProcessWait", path, rc);
+    // E2BIG (an argument vector too long), ENOENT, EACCES: said, not coded.
+    RcmPutLogUtf8(MODULE, "LsCreateProcessWait", (std::string("cannot start ") + path + ": " + strerror(rc)).c_str(),
+                  rc);
     return -1;
   }
+  // The caller's run is this process and the programs it starts: the line
+  // ties the child's pid, whose lines follow, to ours.
+  RcmPutLogUtf8(MODULE, "spawn", (std::string("started: ") + path).c_str(), pid);
 
   // The full code, when the child sent one; EOF when it ended without.
   unsigned char code[4];
@@ -135,10 +152,13 @@ int LsCreateProcessWait(const char* path, char* const argv[]) {
   int status = 0;
   while (waitpid(pid, &status, 0) < 0) {
     if (errno != EINTR) {
-      RcmPutLog(MODULE, "LsCreateProcessWait", "waitpid", errno);
+      int err = errno;
+      novik::sys::child_ended(pid);
+      RcmPutLog(MODULE, "LsCreateProcessWait", "waitpid", err);
       return -1;
     }
   }
+  novik::sys::child_ended(pid);
   if (got == sizeof code && WIFEXITED(status)) {
     int full;
     memcpy(&full, code, sizeof full);
