@@ -67,7 +67,7 @@ insert into dat_unaiyo (un_code, un_value, un_note) values
     (4270, 1, 'cover frame style, summary'),
     (4280, 1, 'cover start half, summary'),
     (4500, 0, 'split setting inventory'),
-    (4510, 0, 'split setting inventory, summary'),
+    (4510, 2, 'split setting inventory, summary'),
     (4520, 2, 'period placement'),
     (4530, 0, 'period placement / column order 5070'),
     (4540, 0, 'column order 5090'),
