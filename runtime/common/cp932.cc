@@ -14,49 +14,91 @@ size_t bounded_len(const char* s, size_t n) {
   return z ? static_cast<size_t>(static_cast<const char*>(z) - s) : n;
 }
 
-bool convert(const char* from, const char* to, const char* s, size_t n, std::string& out) {
+// One descriptor per direction and thread, opened on first use: opening one
+// per text costs more than the conversion itself.
+struct Descriptor {
+  iconv_t cd = reinterpret_cast<iconv_t>(-1);
+  ~Descriptor() {
+    if (cd != reinterpret_cast<iconv_t>(-1)) iconv_close(cd);
+  }
+};
+
+iconv_t descriptor(bool to_utf8) {
+  thread_local Descriptor d[2];
+  Descriptor& e = d[to_utf8 ? 1 : 0];
+  if (e.cd == reinterpret_cast<iconv_t>(-1))
+    e.cd = to_utf8 ? iconv_open("UTF-8", "CP932") : iconv_open("CP932", "UTF-8");
+  return e.cd;
+}
+
+bool ascii(const char* s, size_t n) {
+  for (size_t i = 0; i < n; ++i)
+    if (static_cast<unsigned char>(s[i]) >= 0x80) return false;
+  return true;
+}
+
+bool convert(bool to_utf8, const char* s, size_t n, std::string& out) {
   out.clear();
-  iconv_t cd = iconv_open(to, from);
+  // ASCII reads the same in both
+  if (ascii(s, n)) {
+    out.assign(s, n);
+    return true;
+  }
+  iconv_t cd = descriptor(to_utf8);
   if (cd == reinterpret_cast<iconv_t>(-1)) return false;
-  std::vector<char> buf(n * 4 + 16);
+  iconv(cd, nullptr, nullptr, nullptr, nullptr);  // a fresh shift state
+  char local[512];
+  std::vector<char> big;
+  char* buf = local;
+  size_t cap = sizeof local;
+  if (n * 4 + 16 > cap) {
+    big.resize(n * 4 + 16);
+    buf = big.data();
+    cap = big.size();
+  }
   char* in = const_cast<char*>(s);
   size_t inleft = n;
-  char* o = buf.data();
-  size_t oleft = buf.size();
+  char* o = buf;
+  size_t oleft = cap;
   bool ok = true;
   while (inleft > 0) {
     size_t r = iconv(cd, &in, &inleft, &o, &oleft);
     if (r == static_cast<size_t>(-1)) {
       if (errno == E2BIG) {
-        size_t used = static_cast<size_t>(o - buf.data());
-        buf.resize(buf.size() * 2);
-        o = buf.data() + used;
-        oleft = buf.size() - used;
+        size_t used = static_cast<size_t>(o - buf);
+        std::vector<char> grown(cap * 2);
+        std::memcpy(grown.data(), buf, used);
+        big.swap(grown);
+        buf = big.data();
+        cap = big.size();
+        o = buf + used;
+        oleft = cap - used;
         continue;
       }
       ok = false;
       break;
     }
   }
-  out.assign(buf.data(), static_cast<size_t>(o - buf.data()));
-  iconv_close(cd);
+  out.assign(buf, static_cast<size_t>(o - buf));
   return ok;
 }
 
 }  // namespace
 
-bool is_lead(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
+bool is_lead(unsigned char c) {
+  return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
+}
 
 bool to_utf8(const char* s, size_t n, std::string& out) {
   if (!s) {
     out.clear();
     return true;
   }
-  return convert("CP932", "UTF-8", s, bounded_len(s, n), out);
+  return convert(true, s, bounded_len(s, n), out);
 }
 
 bool from_utf8(const std::string& u, std::string& out) {
-  return convert("UTF-8", "CP932", u.data(), bounded_len(u.data(), u.size()), out);
+  return convert(false, u.data(), bounded_len(u.data(), u.size()), out);
 }
 
 size_t cut_len(const char* s, size_t n, size_t max) {

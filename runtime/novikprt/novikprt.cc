@@ -816,6 +816,8 @@ void put_keisen(State& s, float bx, float by, int index, const PRT_KEISEN& k) {
   } else {
     log("PrtPutKeisen", "unknown rule kind", k.kind);
   }
+  // the shapes' text only when a trace is written
+  const bool tracing = s.trace_fd >= 0;
   std::string js = "[";
   Sheet& sh = s.doc.sheet;
   if (!shapes.empty()) size_sheet(s);
@@ -823,6 +825,8 @@ void put_keisen(State& s, float bx, float by, int index, const PRT_KEISEN& k) {
     const Draw& d = shapes[i];
     double half = d.lw / 2;
     extend(sh, std::max(d.x1, d.x2) + half, std::max(d.y1, d.y2) + half);
+    sh.draws.push_back(d);
+    if (!tracing) continue;
     if (i) js += ",";
     js += "[";
     Line::num_to(js, d.x1);
@@ -833,7 +837,6 @@ void put_keisen(State& s, float bx, float by, int index, const PRT_KEISEN& k) {
     js += ",";
     Line::num_to(js, d.y2);
     js += "]";
-    sh.draws.push_back(d);
   }
   js += "]";
   Line("keisen")

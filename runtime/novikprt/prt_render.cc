@@ -246,6 +246,80 @@ void release_faces() {
   }
 }
 
+namespace {
+
+// The rules of a sheet as few paths as the picture allows: one path per
+// stroke width, horizontal and vertical segments that touch or overlap on
+// one line merged into one (the square caps make the union the same).
+void paint_rules(cairo_t* cr, const Sheet& s) {
+  struct Seg {
+    double lw, at, a, b;  // width; the fixed coordinate; the span on the other axis
+  };
+  std::vector<Seg> hs, vs, other;
+  std::vector<const Draw*> frames;
+  for (const Draw& d : s.draws) {
+    if (d.kind == DrawKind::Frame) {
+      frames.push_back(&d);
+    } else if (d.kind == DrawKind::Line) {
+      if (d.y1 == d.y2)
+        hs.push_back({d.lw, d.y1, std::min(d.x1, d.x2), std::max(d.x1, d.x2)});
+      else if (d.x1 == d.x2)
+        vs.push_back({d.lw, d.x1, std::min(d.y1, d.y2), std::max(d.y1, d.y2)});
+    }
+  }
+  auto merge = [](std::vector<Seg>& v) {
+    std::sort(v.begin(), v.end(), [](const Seg& p, const Seg& q) {
+      if (p.lw != q.lw) return p.lw < q.lw;
+      if (p.at != q.at) return p.at < q.at;
+      return p.a < q.a;
+    });
+    std::vector<Seg> out;
+    for (const Seg& g : v) {
+      if (!out.empty() && out.back().lw == g.lw && out.back().at == g.at && g.a <= out.back().b + 1e-6)
+        out.back().b = std::max(out.back().b, g.b);
+      else
+        out.push_back(g);
+    }
+    v.swap(out);
+  };
+  merge(hs);
+  merge(vs);
+  std::vector<double> widths;
+  for (const Seg& g : hs) widths.push_back(g.lw);
+  for (const Seg& g : vs) widths.push_back(g.lw);
+  for (const Draw* f : frames) widths.push_back(f->lw);
+  for (const Draw& d : s.draws)
+    if (d.kind == DrawKind::Line && d.x1 != d.x2 && d.y1 != d.y2) widths.push_back(d.lw);
+  std::sort(widths.begin(), widths.end());
+  widths.erase(std::unique(widths.begin(), widths.end()), widths.end());
+  for (double lw : widths) {
+    cairo_new_path(cr);
+    for (const Seg& g : hs)
+      if (g.lw == lw) {
+        cairo_move_to(cr, g.a, g.at);
+        cairo_line_to(cr, g.b, g.at);
+      }
+    for (const Seg& g : vs)
+      if (g.lw == lw) {
+        cairo_move_to(cr, g.at, g.a);
+        cairo_line_to(cr, g.at, g.b);
+      }
+    for (const Draw& d : s.draws)
+      if (d.kind == DrawKind::Line && d.lw == lw && d.x1 != d.x2 && d.y1 != d.y2) {
+        cairo_move_to(cr, d.x1, d.y1);
+        cairo_line_to(cr, d.x2, d.y2);
+      }
+    for (const Draw* f : frames)
+      if (f->lw == lw)
+        cairo_rectangle(cr, std::min(f->x1, f->x2), std::min(f->y1, f->y2), std::fabs(f->x2 - f->x1),
+                        std::fabs(f->y2 - f->y1));
+    cairo_set_line_width(cr, lw);
+    cairo_stroke(cr);
+  }
+}
+
+}  // namespace
+
 void paint_sheet(cairo_t* cr, const Sheet& s) {
   cairo_save(cr);
   cairo_set_font_options(cr, font_options());
@@ -261,27 +335,10 @@ void paint_sheet(cairo_t* cr, const Sheet& s) {
   cairo_set_source_rgb(cr, 0, 0, 0);
   cairo_set_line_cap(cr, CAIRO_LINE_CAP_SQUARE);
   cairo_set_line_join(cr, CAIRO_LINE_JOIN_MITER);
-  for (const Draw& d : s.draws) {
-    switch (d.kind) {
-      case DrawKind::Shade:
-        break;
-      case DrawKind::Line:
-        cairo_set_line_width(cr, d.lw);
-        cairo_move_to(cr, d.x1, d.y1);
-        cairo_line_to(cr, d.x2, d.y2);
-        cairo_stroke(cr);
-        break;
-      case DrawKind::Frame:
-        cairo_set_line_width(cr, d.lw);
-        cairo_rectangle(cr, std::min(d.x1, d.x2), std::min(d.y1, d.y2), std::fabs(d.x2 - d.x1),
-                        std::fabs(d.y2 - d.y1));
-        cairo_stroke(cr);
-        break;
-      case DrawKind::Text:
-        paint_text(cr, d);
-        break;
-    }
-  }
+  // rules and text are all black: the order between them shows nowhere
+  paint_rules(cr, s);
+  for (const Draw& d : s.draws)
+    if (d.kind == DrawKind::Text) paint_text(cr, d);
   cairo_restore(cr);
 }
 

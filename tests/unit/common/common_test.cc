@@ -77,4 +77,36 @@ TEST(Cp932, InvalidInputIsReported) {
   EXPECT_TRUE(novik::cp932::valid("abc", 3));
 }
 
+// The converters keep their descriptors between calls: a failed or cut
+// conversion must leave nothing behind for the next one.
+TEST(Cp932, ConversionsStayRightUnderReuse) {
+  struct Case {
+    std::string utf8;
+    bool ok;
+    std::string sjis;  // expected CP932 when ok
+  } cases[] = {
+      {"plain ASCII 123", true, "plain ASCII 123"},
+      {"ｱｲｳ", true, "\xB1\xB2\xB3"},
+      {"財産目録", true, "\x8d\xe0\x8e\x59\x96\xda\x98\x5e"},
+      {"△", true, "\x81\xa2"},
+      {"€ 😀", false, ""},  // outside CP932
+      {"", true, ""},
+  };
+  for (int round = 0; round < 200; ++round) {
+    for (const Case& c : cases) {
+      std::string sjis, back;
+      ASSERT_EQ(novik::cp932::from_utf8(c.utf8, sjis), c.ok) << c.utf8 << " round " << round;
+      if (!c.ok) continue;
+      ASSERT_EQ(sjis, c.sjis) << c.utf8;
+      ASSERT_TRUE(novik::cp932::to_utf8(sjis.data(), sjis.size(), back));
+      ASSERT_EQ(back, c.utf8);
+    }
+    // a text cut inside a double-byte character fails, and the next is whole
+    std::string out;
+    ASSERT_FALSE(novik::cp932::to_utf8("\x8d\xe0\x8e", 3, out));
+    ASSERT_TRUE(novik::cp932::to_utf8("\x8d\xe0", 2, out));
+    ASSERT_EQ(out, "財");
+  }
+}
+
 }  // namespace
