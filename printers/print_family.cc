@@ -35,6 +35,7 @@ constexpr const char kOverTail
     "\x95\xa1\x90\x94\x95\xc5\x82\xc9\x8f\x6f\x97\xcd\x82\xb5\x82\xdc\x82\xb7\x81\x42";
 constexpr const char kGyo[] = "\x8d\x73";    // 行
 constexpr const char kSlash[] = "\x81\x5e";  // ／
+constexpr short MINUS_CODE = 401;            // general heading of the minus mark
 
 // A fixed field as a NUL-terminated text (fields may be filled to the brim).
 template <size_t N>
@@ -43,6 +44,91 @@ std::string field(const char (&f)[N]) {
 }
 
 }  // namespace
+
+const char BS_ASSETS[] =  // 貸借対照表　資産の部
+    "\x91\xdd\x8e\xd8\x91\xce\x8f\xc6\x95\x5c\x81\x40\x8e\x91\x8e\x59\x82\xcc\x95\x94";
+const char BS_LIAB[] =  // 貸借対照表　負債・正味財産の部
+    "\x91\xdd\x8e\xd8\x91\xce\x8f\xc6\x95\x5c\x81\x40\x95\x89\x8d\xc2\x81\x45\x90\xb3\x96\xa1"
+    "\x8d\xe0\x8e\x59\x82\xcc\x95\x94";
+
+// ---------------------------------------------------------------------------
+// Entry steps
+// ---------------------------------------------------------------------------
+
+void copy_run(State& st, const PRT_PARAM* pp, const PRT_CHOHYO* pc, const char* from, const char* to,
+              int max_index) {
+  Run& r = st.run;
+  r.ckaisha = pp->pp_ckaisha;
+  r.hojin = pp->pp_hojin;
+  r.kaisha = pp->pp_kaisha;
+  r.pbksout = pp->pp_pbksout;
+  r.syskind = r.ckaisha.ck_syskind;
+  r.chohyo = pc->pc_chohyo_cd;
+  r.layout_ofs = pc->pc_layout_ofs;
+  r.pgm_id = pc->pc_pgm_id;
+  r.prev = pc->pc_prev;
+  r.layout = pc->pc_layout;
+  r.row = pc->pc_row;
+  r.mask = pp->pp_chohyo_mask;
+  r.shurui = pp->pp_shurui;
+  r.yosan_flg = pp->pp_yosan_flg;
+  r.variant_flg = pp->pp_variant_flg;
+  r.retsu_sitei = pp->pp_retsu_sitei;
+  r.kingaku_retsu = pp->pp_kingaku_retsu;
+  r.a_code = pp->a_code;
+  r.b_code = pp->b_code;
+  r.name = pp->pp_chohyo_name ? pp->pp_chohyo_name : "";
+  copy_text(r.type, sizeof r.type, pp->pp_type);
+  copy_text(r.ptrcode, sizeof r.ptrcode, pp->pp_ptrcode);
+  r.from = from ? from : "";
+  r.to = to ? to : "";
+  st.layout = r.layout;
+  st.type = atoi(r.type);
+  if (st.type < 0 || st.type > 3) {
+    RcmPutLog(st.mod->id, "initial_shori", "type", st.type);
+    st.type = 0;
+  }
+  int index = r.row - 1;
+  if (index < 0 || index > max_index) {
+    RcmPutLog(st.mod->id, (std::string(st.mod->id) + "_main").c_str(), "index", index);
+    index = 0;
+  }
+  st.index = index;
+}
+
+void read_title(State& st) {
+  const Run& r = st.run;
+  // a failed read prints no title rather than the previous report's
+  memset(&st.title, 0, sizeof st.title);
+  int rc;
+  if (r.syskind == 12) {
+    rc = RdbGetKsTitle2(&st.title, r.type, r.ptrcode, r.shurui, g_kkijyun);
+    if (rc != 0) RcmPutLog(st.mod->id, "initial_shori", "RdbGetKsTitle2", rc);
+  } else {
+    rc = RdbGetKsTitle(&st.title, r.type, r.ptrcode, r.shurui);
+    if (rc != 0) RcmPutLog(st.mod->id, "initial_shori", "RdbGetKsTitle", rc);
+  }
+  st.title.qt_title[sizeof st.title.qt_title - 1] = 0;
+  rc = RdbGetKsShuPrt(&st.shuptr, r.type, r.ptrcode);
+  if (rc != 0) RcmPutLog(st.mod->id, "initial_shori", "RdbGetKsShuPrt", rc);
+  set_amount_consts(st, st.shuptr.qp_keta);
+}
+
+void get_general(State& st) {
+  const int n = st.mod->general_count < MAX_GENERAL ? st.mod->general_count : MAX_GENERAL;
+  memset(st.general, 0, sizeof st.general);
+  st.minus[0] = 0;
+  if (n <= 0 || !st.mod->general) return;
+  get_midasi(st, "get_midasi0", 0, st.mod->general, n, st.general);
+  for (int i = 0; i < n; ++i)
+    if (st.mod->general[i] == MINUS_CODE) copy_text(st.minus, sizeof st.minus, st.general[i]);
+}
+
+const char* unit_caption(const State& st) {
+  const int n = st.digits;
+  if (n < 0 || n >= 20 || n + 1 >= st.mod->general_count || n + 1 >= MAX_GENERAL) return "";
+  return st.general[n + 1];
+}
 
 // ---------------------------------------------------------------------------
 // Sheet slots and page mechanics
@@ -66,8 +152,8 @@ void set_prt_men(State& st, int layout, int prev, int s) {
 }
 
 void set_gyo_limit(State& st) {
-  st.first = st.first_line;
-  st.last = st.last_line[st.large ? 1 : 0];
+  st.first = st.mod->first_line;
+  st.last = st.mod->last_line[st.large ? 1 : 0];
   st.capacity = static_cast<int>(st.last - st.first);
 }
 
@@ -78,9 +164,9 @@ void reset_position(State& st) {
 }
 
 void new_page(State& st, int bottom_rule) {
-  if (bottom_rule == 1 && st.cur_line > st.first && st.bottom_tpl) {
-    PRT_KEISEN k = *st.bottom_tpl;
-    if (st.bottom_pos) set_sen_iti(st, &k, st.bottom_pos, 1);
+  if (bottom_rule == 1 && st.cur_line > st.first && st.mod->bottom_tpl) {
+    PRT_KEISEN k = *st.mod->bottom_tpl;
+    if (st.mod->bottom_pos) set_sen_iti(st, &k, st.mod->bottom_pos, 1);
     move_down(k);
     PrtPutKeisen(1.0f, st.row - 1.0f, 1, &k);
   }
@@ -99,7 +185,6 @@ void new_page(State& st, int bottom_rule) {
   }
   st.pages += 1;
   reset_position(st);
-  if (st.on_new_page) st.on_new_page(st);
 }
 
 void next_gyo(State& st) {
@@ -109,36 +194,41 @@ void next_gyo(State& st) {
   if (st.cur_line >= st.last) new_page(st, 0);
 }
 
-void set_font_pitch(State& st, int pitch) {
-  if (st.select_font_pitch) PrtSelectFont(1);
+void font_pitch_calls(int pitch) {
   PrtSetPitch(pitch);
   PrtSetFontSpace(3, 0, 0, (pitch - PITCH_NORMAL) / 2 + 12);
   PrtSetFontScale(3, 100, 100);
   PrtMakeFont(1);
-  if (st.select_font_pitch) PrtSelectFont(1);
+}
+
+void set_font_pitch(State& st, int pitch) {
+  if (st.mod->set_font_pitch)
+    st.mod->set_font_pitch(st, pitch);
+  else
+    font_pitch_calls(pitch);
 }
 
 int origin_x(const State& st) {
   int slot = (st.slot == 1) ? 1 : 0;
   int type = (st.type >= 0 && st.type < 4) ? st.type : 0;
-  return st.origin_x[st.large ? 1 : 0][slot][type];
+  return st.mod->origin_x[st.large ? 1 : 0][slot][type];
 }
 
 void set_page_origin(State& st) {
-  PrtSetOrigin(origin_x(st), st.body_y0 + static_cast<int>(st.first) * PITCH_NORMAL);
+  PrtSetOrigin(origin_x(st), st.mod->body_y0 + static_cast<int>(st.first) * PITCH_NORMAL);
   st.row = 1.0f;
   set_font_pitch(st, st.pitch);
 }
 
 void set_head_origin(State& st) {
-  PrtSetOrigin(origin_x(st), st.head_y);
+  PrtSetOrigin(origin_x(st), st.mod->head_y);
   set_font_pitch(st, PITCH_NORMAL);
 }
 
-void* get_area(State& st, int size, int count) {
+void* get_area(const State& st, int size, int count) {
   if (size <= 0 || count <= 0) return nullptr;
   void* p = calloc(static_cast<size_t>(count), static_cast<size_t>(size));
-  if (!p) RcmPutLog(st.module, "get_area", "malloc", 0);
+  if (!p) RcmPutLog(st.mod->id, "get_area", "malloc", 0);
   return p;
 }
 
@@ -155,7 +245,7 @@ void set_moji_iti(const State& st, PRT_MOJI* items, const MojiIti* table, int co
   int p = st.large ? 1 : 0;
   for (int i = 0; i < count; ++i) {
     if (!shown(items[i])) continue;
-    const MojiIti& e = table[i * st.n_index + st.index];
+    const MojiIti& e = table[i * st.mod->n_index + st.index];
     items[i].x = e.x[p];
     items[i].width = e.width[p];
   }
@@ -165,7 +255,7 @@ void set_sen_iti(const State& st, PRT_KEISEN* rules, const SenIti* table, int co
   int p = st.large ? 1 : 0;
   for (int i = 0; i < count; ++i) {
     if (!shown(rules[i])) continue;
-    const SenIti& e = table[i * st.n_index + st.index];
+    const SenIti& e = table[i * st.mod->n_index + st.index];
     rules[i].x1 = e.x1[p];
     rules[i].x2 = e.x2[p];
     rules[i].count = e.count[p];
@@ -179,6 +269,16 @@ void set_placeable(PRT_MOJI* items, int count) {
 
 void set_placeable(PRT_KEISEN* rules, int count) {
   for (int i = 0; i < count; ++i) rules[i].x1 = 1.0f;
+}
+
+void set_ami(const State& st, PRT_KEISEN& box, int code, bool shades, const PRT_KEISEN* tpl, const SenIti* pos) {
+  if (shades && code >= 1 && code <= 4) {
+    box = tpl[code - 1];
+    set_sen_iti(st, &box, pos + (code - 1) * st.mod->n_index, 1);
+  } else {
+    box = tpl[0];
+    hide(box);
+  }
 }
 
 void set_kamoku_name(const DBR_KSKAMOKU& line, PRT_MOJI& item, char* buf, int default_width,
@@ -215,7 +315,7 @@ void set_kamoku_name(const DBR_KSKAMOKU& line, PRT_MOJI& item, char* buf, int de
     // whole columns, so centred names stay on the grid of the other lines
     if (shown(item)) item.x += static_cast<float>((rule.michi_width - b) / 2);
   }
-  if (line.qk_seisitu == KIND_7) hide(item);
+  if (rule.hide_kind7 && line.qk_seisitu == KIND_7) hide(item);
 }
 
 void prn_title_line(const char* title, int title_width, const PRT_KEISEN& tpl) {
@@ -230,9 +330,55 @@ void prn_title_line(const char* title, int title_width, const PRT_KEISEN& tpl) {
   PrtPutKeisen(1.0f, 1.0f, 1, &k);
 }
 
+void text_extent(const PRT_MOJI& m, float* left, float* right) {
+  char buf[200];
+  copy_text(buf, sizeof buf, m.text ? m.text : "");
+  str_rtrim(buf);
+  float w = static_cast<float>(sjis_len(buf)) * (m.font == 2 ? 2.0f : 1.0f);
+  float box = static_cast<float>(m.width);
+  *left = m.x;
+  if (box > 0 && m.place == 8) *left = m.x + box - w;
+  if (box > 0 && m.place == 4) *left = m.x + (box - w) / 2.0f;
+  *right = *left + w;
+}
+
+void fit_unit_caption(PRT_MOJI* head, int count, int unit, int period) {
+  PRT_MOJI& u = head[unit];
+  const PRT_MOJI& p = head[period];
+  if (!shown(u) || !shown(p) || u.y != p.y || p.place != 8 || !p.text || !u.text || !u.text[0]) return;
+  float pl, pr, ul, ur;
+  text_extent(p, &pl, &pr);
+  text_extent(u, &ul, &ur);
+  if (pl >= pr || ur <= pl - 1.0f) return;
+  PRT_MOJI moved = u;
+  moved.x = p.x;
+  moved.width = p.width;
+  moved.place = 8;
+  text_extent(moved, &ul, &ur);
+  for (float y = u.y - 1.0f; y >= 2.0f; y -= 1.0f) {
+    bool clear = true;
+    for (int i = 0; i < count && clear; ++i) {
+      if (i == unit || !shown(head[i]) || head[i].y != y || head[i].num_flg) continue;
+      float l, r;
+      text_extent(head[i], &l, &r);
+      if (l < r && !(r <= ul - 1.0f || ur <= l)) clear = false;
+    }
+    if (!clear) continue;
+    moved.y = y;
+    u = moved;
+    return;
+  }
+}
+
 // ---------------------------------------------------------------------------
-// Line classification
+// Line classification and the line source
 // ---------------------------------------------------------------------------
+
+LineClass classify_statement(int part) {
+  if (part == 1 || part == 2 || (part >= 21 && part <= 24)) return LineClass::Data;
+  if (part == 12 || (part >= 31 && part <= 34)) return LineClass::Foot;
+  return LineClass::None;
+}
 
 bool blank(const char* s) {
   return !s || RcmStrIsBlank(s) == 1;
@@ -247,19 +393,45 @@ int atoi_field(const char* s, int n) {
   return atoi(buf);
 }
 
+std::string LineSource::key(int i) const {
+  return group_key ? group_key(elem(i)) : field(line(i).qk_kaipage);
+}
+
+int LineSource::kbn(int i) const {
+  return amount_pos ? amount_pos(elem(i)) : get_kbn(line(i));
+}
+
+LineSource line_source(const DBR_KSKAMOKU* lines, int count) {
+  LineSource s;
+  s.base = lines;
+  s.count = count;
+  return s;
+}
+
 // ---------------------------------------------------------------------------
 // The pass
 // ---------------------------------------------------------------------------
 
-int get_kskamoku(State& st, Pass& ps, const char* type, const char* pattern, int mask, bool kind3) {
+int split_passes(const State& st, bool split, const char* assets, const char* liabilities, PassSpec out[2]) {
+  if (split) {
+    out[0] = PassSpec{0x100, assets};
+    out[1] = PassSpec{0x600, liabilities};
+    return 2;
+  }
+  out[0] = PassSpec{st.run.mask, st.run.name};
+  return 1;
+}
+
+int get_kskamoku(const State& st, Pass& ps, int mask) {
   free_pass(ps);
   ps.mask = mask;
   DBR_KSKAMOKU* rows = nullptr;
   int n = 0;
-  int rc = kind3 ? RsbKsTenkai3(&rows, &n, type, pattern, mask, 0)
-                 : RsbKsTenkai2(&rows, &n, type, pattern, mask, 0);
+  const Expansion& e = st.mod->expand;
+  int rc = e.call == 3 ? RsbKsTenkai3(&rows, &n, st.run.type, st.run.ptrcode, mask, e.flag)
+                       : RsbKsTenkai2(&rows, &n, st.run.type, st.run.ptrcode, mask, e.flag);
   if (rc != 0) {
-    RcmPutLog(st.module, "get_kskamoku", kind3 ? "RsbKsTenkai3" : "RsbKsTenkai2", rc);
+    RcmPutLog(st.mod->id, "get_kskamoku", e.label, rc);
     free(rows);
     return 0;
   }
@@ -267,7 +439,7 @@ int get_kskamoku(State& st, Pass& ps, const char* type, const char* pattern, int
   // one more record: the all-zero sentinel after the last line
   void* grown = realloc(rows, sizeof(DBR_KSKAMOKU) * static_cast<size_t>(n + 1));
   if (!grown) {
-    RcmPutLog(st.module, "get_kskamoku", "realloc", 0);
+    RcmPutLog(st.mod->id, "get_kskamoku", "realloc", 0);
     free(rows);
     return 0;
   }
@@ -283,55 +455,59 @@ void free_pass(Pass& ps) {
   ps.count = 0;
 }
 
-void cnt_gyo_kind(Pass& ps) {
-  ps.data = ps.foot = ps.k81 = ps.trail = ps.total = 0;
-  for (int i = 0; i < ps.count; ++i) {
-    const DBR_KSKAMOKU& l = ps.lines[i];
-    if (is_data_part(l.qk_chohyo)) {
-      ps.data += 1;
-    } else if (is_foot_part(l.qk_chohyo)) {
-      if (!blank(field(l.qk_kaipage).c_str())) {
+void cnt_gyo_kind(const State& st, const LineSource& src, Fit& fit) {
+  fit.data = fit.foot = fit.k81 = fit.trail = fit.total = 0;
+  for (int i = 0; i < src.count; ++i) {
+    const DBR_KSKAMOKU& l = src.line(i);
+    LineClass c = st.mod->classify(l.qk_chohyo);
+    if (c == LineClass::Data) {
+      fit.data += 1;
+    } else if (c == LineClass::Foot) {
+      if (!blank(src.key(i).c_str())) {
         if (l.qk_seisitu == KIND_FOOTNOTE)
-          ps.k81 += 1;
+          fit.k81 += 1;
         else
-          ps.foot += 1;
+          fit.foot += 1;
       } else {
-        ps.trail = ps.count - i;
+        fit.trail = src.count - i;
         break;
       }
     }
   }
-  ps.total = ps.data + ps.foot + ps.k81;
+  fit.total = fit.data + fit.foot + fit.k81 + (fit.data > 0 ? st.mod->extra_heading_lines : 0);
 }
 
-int pass_capacity(const State& st, const Pass& ps) {
-  return ps.data > 0 ? static_cast<int>(st.last - st.first) : static_cast<int>(st.last);
+int pass_capacity(const State& st, const Fit& fit) {
+  return fit.data > 0 ? static_cast<int>(st.last - st.first) : static_cast<int>(st.last);
 }
 
-bool set_gyo_pitch(State& st, Pass& ps, bool must_fit, const char* name, const char* caption) {
+Fitting set_gyo_pitch(State& st, const LineSource& src, Fit& fit, bool must_fit, const char* name,
+                      const char* caption) {
   st.pitch = PITCH_NORMAL;
-  cnt_gyo_kind(ps);
-  chk_gyo_over(st, ps, must_fit, name, caption);
-  ps.capacity = pass_capacity(st, ps);
-  if (ps.total < ps.capacity) {
-    if (ps.total > 0)
-      st.pitch = ps.capacity * PITCH_NORMAL / ps.total;
-    else if (ps.trail > 0)
-      st.pitch = ps.capacity * PITCH_NORMAL / ps.trail;
+  cnt_gyo_kind(st, src, fit);
+  Fitting out{};
+  out.over = chk_gyo_over(st, fit, must_fit, name, caption);
+  fit.capacity = pass_capacity(st, fit);
+  if (fit.total < fit.capacity) {
+    if (fit.total > 0)
+      st.pitch = fit.capacity * PITCH_NORMAL / fit.total;
+    else if (fit.trail > 0)
+      st.pitch = fit.capacity * PITCH_NORMAL / fit.trail;
   }
-  return ps.data > ps.capacity;
+  out.page_numbers = fit.data + (fit.data > 0 ? st.mod->extra_heading_lines : 0) > fit.capacity;
+  return out;
 }
 
-std::string over_text(const char* name, int total, int capacity) {
+std::string over_text(const char* name, int total, int capacity, int pad_add) {
   const char* nm = name ? name : "";
   char counts[64];
   snprintf(counts, sizeof counts, "%4d%s%s%4d%s", total, kGyo, kSlash, capacity, kGyo);
-  int pad = static_cast<int>(strlen(nm)) + 8;
+  int pad = static_cast<int>(strlen(nm)) + pad_add;
   std::string out;
   out.reserve(512);
   out += kOverHead;
   out += "\n\n";
-  out.append(static_cast<size_t>(pad), ' ');
+  out.append(static_cast<size_t>(pad > 0 ? pad : 0), ' ');
   out += kOverCols;
   out += "\n";
   out += nm;
@@ -344,35 +520,51 @@ std::string over_text(const char* name, int total, int capacity) {
   return out;
 }
 
-void chk_gyo_over(State& st, const Pass& ps, bool must_fit, const char* name, const char* caption) {
-  int capacity = pass_capacity(st, ps);
-  if (!must_fit || ps.total <= capacity) return;
-  std::string text = over_text(name, ps.total, capacity);
+OverAnswer chk_gyo_over(const State& st, const Fit& fit, bool must_fit, const char* name, const char* caption) {
+  OverAnswer a;
+  int capacity = pass_capacity(st, fit);
+  if (!must_fit || fit.total <= capacity) return a;
+  std::string text = over_text(name, fit.total, capacity, st.mod->over_pad);
   int answer = RsbAskMsg(caption ? caption : "", text.c_str(), 2);
-  if (answer != 1) LsExitProcess(answer - 1);
+  if (answer == 1) return a;
+  switch (st.mod->decline) {
+    case Decline::ExitAnswer:
+      a.action = OverAnswer::Exit;
+      a.code = answer - 1;
+      break;
+    case Decline::Exit420:
+      a.action = OverAnswer::Exit;
+      a.code = 420;
+      break;
+    case Decline::EndReport:
+      a.action = OverAnswer::EndReport;
+      break;
+  }
+  return a;
 }
 
-void chk_kaipage(State& st, const DBR_KSKAMOKU* lines, int i, int count) {
-  const DBR_KSKAMOKU& a = lines[i];
-  const DBR_KSKAMOKU& p = lines[i - 1];
-  std::string ka = field(a.qk_kaipage);
-  std::string kp = field(p.qk_kaipage);
+void chk_kaipage(State& st, const LineSource& src, int i) {
+  const int count = src.count;
+  const DBR_KSKAMOKU& a = src.line(i);
+  const DBR_KSKAMOKU& p = src.line(i - 1);
+  std::string ka = src.key(i);
+  std::string kp = src.key(i - 1);
   auto closing = [](short k) { return k == KIND_TOTAL || k == KIND_TOTAL2 || k == KIND_FOOTNOTE; };
   if (RcmStrCmp(ka.c_str(), kp.c_str()) == 0) {
     if (!(blank(ka.c_str()) && blank(kp.c_str()) && closing(a.qk_seisitu) && !closing(p.qk_seisitu))) return;
   }
   if (at_top(st)) return;
-  int bottom = (st.bottom_rule_keep && p.qk_seisitu <= 61) ? 1 : 0;
+  int bottom = p.qk_seisitu <= 61 ? 1 : 0;
   if (!blank(ka.c_str())) {
     int j = i;
     bool closed = false;
     for (; j < count; ++j) {
-      const DBR_KSKAMOKU& l = lines[j];
+      const DBR_KSKAMOKU& l = src.line(j);
       if (RcmStrCmp(field(l.qk_kscode).c_str(), ka.c_str()) == 0) {
         closed = true;
         break;
       }
-      if (l.qk_seisitu >= 62 && blank(field(l.qk_kaipage).c_str())) break;
+      if (l.qk_seisitu >= 62 && blank(src.key(j).c_str())) break;
     }
     // The group ends on its closing line; without one it ends on the line
     // before the footer or on the pass's last line, so a group that fills
@@ -385,63 +577,64 @@ void chk_kaipage(State& st, const DBR_KSKAMOKU* lines, int i, int count) {
   }
 }
 
-void page_top(State& st, const DBR_KSKAMOKU& line) {
+void page_top(State& st, const Line& line) {
   if (!at_top(st)) return;
-  if (is_foot_part(line.qk_chohyo)) {
+  if (is_foot_part(st, line.k->qk_chohyo)) {
     // footnote pages start at the page's line 0, without header
     st.first = 0.0f;
     st.cur_line = 0.0f;
-  } else if (st.prn_page_head) {
-    st.prn_page_head(st);
+    set_page_origin(st);
+    return;
   }
+  if (st.mod->prn_page_head) st.mod->prn_page_head(st);
   set_page_origin(st);
+  if (st.mod->after_origin) st.mod->after_origin(st, line);
 }
 
-void prn_kamoku_loop(State& st, Pass& ps, const LoopHooks& hk, int moji_cap, int row_cap, int col_cap) {
-  const int count = ps.count;
-  DBR_KSKAMOKU* L = ps.lines;
-  if (count <= 0 || !L) return;
+void prn_kamoku_loop(State& st, const LineSource& src) {
+  const int count = src.count;
+  const Module& m = *st.mod;
+  if (count <= 0 || !src.base || !m.set_gyo || !m.prn_gyo || !m.prn_sen_gyo) return;
   new_page(st, 0);
   LineWork w;
-  w.moji = get_area<PRT_MOJI>(st, moji_cap);
-  w.moji_cap = moji_cap;
+  w.moji = get_area<PRT_MOJI>(st, m.line_items);
   w.kya = get_area<PRT_MOJI>(st, 1);
-  w.row = get_area<PRT_KEISEN>(st, row_cap);
-  w.row_cap = row_cap;
-  w.col = get_area<PRT_KEISEN>(st, col_cap);
-  w.col_cap = col_cap;
+  w.row = get_area<PRT_KEISEN>(st, m.row_rules);
+  w.col = get_area<PRT_KEISEN>(st, m.col_rules);
   w.ami = get_area<PRT_KEISEN>(st, 1);
-  bool ok = w.moji && w.kya && w.row && w.col && w.ami;
+  w.text = static_cast<char(*)[TEXT_LEN]>(get_area(st, TEXT_LEN, m.line_items));
+  bool ok = w.moji && w.kya && w.row && w.col && w.ami && w.text;
   if (ok) {
-    const DBR_KSKAMOKU* S = &L[count];
-    auto print_line = [&](int k, const DBR_KSKAMOKU* next, bool last) {
-      const DBR_KSKAMOKU* line = &L[k];
-      if (line->qk_seisitu == KIND_RULE) {
+    const Line S = src.at(count);
+    auto print_line = [&](int k, int next_pos, bool last) {
+      const Line line = src.at(k);
+      if (line.k->qk_seisitu == KIND_RULE) {
         // a rule-only line at the top of a later page is dropped
         if (!at_top(st) || st.pages == 1) {
-          hk.prn_sen_gyo(st, w, k >= 1 ? &L[k - 1] : S);  // the line before the rule
+          m.prn_sen_gyo(st, w, line, k >= 1 ? src.at(k - 1) : S);  // and the line before the rule
           if (!last) next_gyo(st);
         }
       } else {
-        hk.prn_gyo(st, w, line, next ? get_kbn(*next) : 0);
+        m.prn_gyo(st, w, line, next_pos);
         // no advance after the last line: on the last body line it would
         // start an empty page
         if (!last) next_gyo(st);
       }
     };
-    hk.set_gyo(st, w, &L[0], &L[1], S, S, 0);
+    m.set_gyo(st, w, src.at(0), src.at(1), S, S, 0);
     for (int i = 1; i < count; ++i) {
-      print_line(i - 1, &L[i], false);
-      chk_kaipage(st, L, i, count);
-      hk.set_gyo(st, w, &L[i], &L[i + 1], &L[i - 1], i >= 2 ? &L[i - 2] : S, i);
+      print_line(i - 1, src.kbn(i), false);
+      chk_kaipage(st, src, i);
+      m.set_gyo(st, w, src.at(i), src.at(i + 1), src.at(i - 1), i >= 2 ? src.at(i - 2) : S, i);
     }
-    print_line(count - 1, nullptr, true);
+    print_line(count - 1, 0, true);
   }
   free(w.moji);
   free(w.kya);
   free(w.row);
   free(w.col);
   free(w.ami);
+  free(w.text);
 }
 
 // ---------------------------------------------------------------------------
@@ -538,7 +731,7 @@ int get_kbn(const DBR_KSKAMOKU& line) {
   }
 }
 
-void set_kakko(State& st, const DBR_KSKAMOKU& line, PRT_MOJI* items, int column, char* lbuf, char* rbuf) {
+void set_kakko(const State& st, const DBR_KSKAMOKU& line, PRT_MOJI* items, int column, char* lbuf, char* rbuf) {
   if (column < 1 || column > 3) return;
   PRT_MOJI& l = items[3 * column - 2];
   PRT_MOJI& r = items[3 * column];
@@ -552,7 +745,7 @@ void set_kakko(State& st, const DBR_KSKAMOKU& line, PRT_MOJI* items, int column,
   lbuf[0] = rbuf[0] = 0;
   int rc = RsbGetMidasi(0, &code, 1, text);
   if (rc != 0) {
-    RcmPutLog(st.module, "set_kakko", "RsbGetMidasi", rc);
+    RcmPutLog(st.mod->id, "set_kakko", "RsbGetMidasi", rc);
   } else {
     text[0][MIDASI_LEN - 1] = 0;
     snprintf(lbuf, TEXT_LEN, "%2.2s", text[0]);
@@ -561,6 +754,18 @@ void set_kakko(State& st, const DBR_KSKAMOKU& line, PRT_MOJI* items, int column,
   }
   l.text = lbuf;
   r.text = rbuf;
+}
+
+void set_amount(const State& st, LineWork& w, const DBR_KSKAMOKU& line, int c, double amount, int width, char flag,
+                bool brackets) {
+  edit_kingaku(st, w.text[3 * c - 1], amount, st.unit, width, flag);
+  w.moji[3 * c - 1].text = w.text[3 * c - 1];
+  if (brackets) {
+    set_kakko(st, line, w.moji, c, w.text[3 * c - 2], w.text[3 * c]);
+  } else {
+    hide(w.moji[3 * c - 2]);
+    hide(w.moji[3 * c]);
+  }
 }
 
 void edit_kikan(const char* from, const char* to, char* from_out, char* to_out, short style) {
@@ -579,6 +784,28 @@ void edit_kikan(const char* from, const char* to, char* from_out, char* to_out, 
   memcpy(f, p + RSB_KIKAN_FIELD, RSB_KIKAN_TEXT);
   f[RSB_KIKAN_TEXT] = 0;
   copy_text(to_out, RSB_KIKAN_TEXT + 1, f);
+}
+
+void shorten_text(char* text, const char* mark) {
+  char tmp[96];
+  size_t n = strlen(text);
+  const char* p = n > 4 ? text + 4 : "";
+  char part[17];
+  copy_text(part, sizeof part, p);
+  snprintf(tmp, sizeof tmp, "%s%s", part, mark);
+  copy_text(text, 96, tmp);
+}
+
+void read_footnote(const State& st, long number, char* out, int size) {
+  const int set = st.midasi_set;
+  const bool sokya = set == 6020 || set == 6050 || set == 6060 || set == 6070;
+  DAT_KSKYAKU rec{};
+  int rc = sokya ? RdbGetKsSokya(&rec, number) : RdbGetKsKyaku(&rec, number);
+  out[0] = 0;
+  if (rc != 0)
+    RcmPutLog(st.mod->id, "set_kya_moji", sokya ? "RdbGetKsSokya" : "RdbGetKsKyaku", rc);
+  else
+    copy_text(out, size, rec.ky_text);
 }
 
 void cnv_zenkaku(const char* src, char* dst, int len) {
@@ -613,10 +840,6 @@ std::string cnv_zenkaku(const char* src, int len) {
   return out;
 }
 
-const char* unit_caption(const char (*general)[MIDASI_LEN], int general_count, int n) {
-  if (n < 0 || n >= 20 || n + 1 >= general_count) return "";
-  return general[n + 1];
-}
 
 // ---------------------------------------------------------------------------
 // Settings and headings
@@ -626,7 +849,10 @@ short get_unaiyou(const State& st, short code) {
   DAT_UNAIYO rec{};
   int rc = RdbGetUNaiyo(&rec, code);
   if (rc != 0) {
-    RcmPutLog(st.module, "get_unaiyou", "RdbGetUNaiyo", rc);
+    if (st.mod->unaiyo_code_in_label)
+      RcmPutLog(st.mod->id, "get_unaiyou", ("RdbGetUNaiyo(" + std::to_string(code) + ")").c_str(), rc);
+    else
+      RcmPutLog(st.mod->id, "get_unaiyou", "RdbGetUNaiyo", rc);
     return 0;
   }
   return rec.un_value;
@@ -638,7 +864,7 @@ int get_midasi(const State& st, const char* function, short set, const short* co
   memset(out, 0, static_cast<size_t>(count) * MIDASI_LEN);
   int rc = RsbGetMidasi(set, codes, static_cast<short>(count), out);
   if (rc != 0) {
-    RcmPutLog(st.module, function, "RsbGetMidasi", rc);
+    RcmPutLog(st.mod->id, function, "RsbGetMidasi", rc);
     memset(out, 0, static_cast<size_t>(count) * MIDASI_LEN);
   }
   return rc;

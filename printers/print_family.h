@@ -3,15 +3,18 @@
 // and position tables, the line loop with keep-together breaks and page
 // fitting, and the amount, bracket and period text builders.
 //
-// Each module owns one pf::State and fills its "module data" part once (origin
-// table, body lines, bottom rule, hooks); the family functions then work on
-// that record only. A module's own look (headers, column headings, the items
-// of a line) stays in its source and reaches the family through the hooks.
+// A module gives one constant pf::Module (its id, geometry, line work sizes,
+// policies and hooks) and owns one record derived from pf::State that points
+// to it. Every hook receives that record (pf::hook<fn> lets a hook take the
+// module's own record type), so a module keeps no other file-scope state.
+// Family functions decide nothing a module may decide otherwise, and exit no
+// process: a declined overflow question comes back as an answer to act on.
 #pragma once
 
 #include <string>
 
 #include "novikprt.h"
+#include "prt_param.h"
 #include "stmt_records.h"
 
 namespace pf {
@@ -20,7 +23,8 @@ constexpr int MIDASI_LEN = 41;  // one heading text and its NUL
 constexpr int TEXT_LEN = 256;   // one edited amount or item text
 constexpr int SLOT_NONE = 2;    // no sheet open
 constexpr int PITCH_NORMAL = 120;
-constexpr int HEAD_Y = 576;  // y of the page-head origin
+constexpr int HEAD_Y = 576;      // y of the page-head origin
+constexpr int MAX_GENERAL = 32;  // general headings a module may read
 
 // Position-table entries, one per statement index (or column set) in each row.
 struct MojiIti {
@@ -36,74 +40,171 @@ struct SenIti {
 static_assert(sizeof(MojiIti) == 16 && sizeof(SenIti) == 32, "position entries");
 
 struct State;
-using Hook = void (*)(State&);
+
+// ---- line source ---------------------------------------------------------------
+// One element of a module's print list: its statement line and the element
+// itself (the module's per-line record; the statement line alone for a
+// plain list).
+struct Line {
+  const DBR_KSKAMOKU* k;
+  const void* rec;
+  template <class T>
+  const T& as() const {
+    return *static_cast<const T*>(rec);
+  }
+};
+
+// A print list: count + 1 elements of stride bytes, the last all zero (the
+// sentinel); each element holds its statement line at line_at. The group key
+// and the amount position are read through the source, so that a print line
+// can carry its own (null: the statement line's qk_kaipage and qk_gakuichi).
+struct LineSource {
+  const void* base = nullptr;
+  int count = 0;
+  size_t stride = sizeof(DBR_KSKAMOKU);
+  size_t line_at = 0;
+  std::string (*group_key)(const void* elem) = nullptr;
+  int (*amount_pos)(const void* elem) = nullptr;
+
+  const void* elem(int i) const { return static_cast<const char*>(base) + stride * static_cast<size_t>(i); }
+  // Element i; count gives the sentinel.
+  Line at(int i) const {
+    return Line{reinterpret_cast<const DBR_KSKAMOKU*>(static_cast<const char*>(elem(i)) + line_at), elem(i)};
+  }
+  const DBR_KSKAMOKU& line(int i) const { return *at(i).k; }
+  std::string key(int i) const;
+  int kbn(int i) const;
+};
+// A plain list of statement lines (count + 1 records with the sentinel).
+LineSource line_source(const DBR_KSKAMOKU* lines, int count);
+// A module's print list of T, each holding its statement line in member m.
+template <class T>
+LineSource line_source(const T* elems, int count, DBR_KSKAMOKU T::*m) {
+  LineSource s;
+  s.base = elems;
+  s.count = count;
+  s.stride = sizeof(T);
+  s.line_at = static_cast<size_t>(reinterpret_cast<const char*>(&(static_cast<const T*>(nullptr)->*m)) -
+                                  static_cast<const char*>(nullptr));
+  return s;
+}
 
 // Items a body line needs while it is printed; the family loop owns them for
-// one pass (allocated at its start, freed at its end).
+// one pass (allocated at its start from the module's sizes, freed at its end).
 struct LineWork {
-  PRT_MOJI* moji = nullptr;   // the line's text items
-  int moji_cap = 0;           // allocated text items
+  PRT_MOJI* moji = nullptr;   // the line's text items (Module::line_items)
   int moji_cnt = 0;           // items to print for the prepared line
   PRT_MOJI* kya = nullptr;    // footnote item
   int kya_on = 0;             // 1 when the prepared line has a footnote item
-  PRT_KEISEN* row = nullptr;  // row rules
-  int row_cap = 0;
-  PRT_KEISEN* col = nullptr;  // column rules
-  int col_cap = 0;
-  int col_cnt = 0;               // column rules to print
-  PRT_KEISEN* ami = nullptr;     // shading box
-  char text[16][TEXT_LEN] = {};  // texts the prepared line's items point to
+  PRT_KEISEN* row = nullptr;  // row rules (Module::row_rules)
+  PRT_KEISEN* col = nullptr;  // column rules (Module::col_rules)
+  int col_cnt = 0;            // column rules to print
+  PRT_KEISEN* ami = nullptr;  // shading box
+  char (*text)[TEXT_LEN] = nullptr;  // one text per item, the items point here
 };
 
-// One pass: the lines of a section mask and the counts of its fitting.
-struct Pass {
-  DBR_KSKAMOKU* lines = nullptr;  // count + 1 records, the last all zero
-  int count = 0;
+// ---- policies --------------------------------------------------------------------
+// Line class of a statement part, for the fitting and the page tops.
+enum class LineClass { None, Data, Foot };
+using Classifier = LineClass (*)(int part);
+// The account statements' classes: parts 1, 2, 21 to 24 data; 12, 31 to 34 footnote.
+LineClass classify_statement(int part);
+
+// What a declined overflow question means.
+enum class Decline {
+  ExitAnswer,  // the process ends with exit code answer - 1
+  Exit420,     // the process ends with exit code 420
+  EndReport,   // the module returns 1, so the report loop ends
+};
+// The answer of chk_gyo_over / set_gyo_pitch, for the module to act on.
+struct OverAnswer {
+  enum Action { GoOn, Exit, EndReport } action = GoOn;
+  int code = 0;  // exit code with Exit
+};
+
+// The statement-line expansion of get_kskamoku.
+struct Expansion {
+  int call = 2;                       // 2 RsbKsTenkai2, 3 RsbKsTenkai3
+  int flag = 0;                       // last argument of the call
+  const char* label = "RsbKsTenkai2";  // call name of its failure log line
+};
+
+// ---- the module description --------------------------------------------------------
+struct Module {
+  const char* id = "";                      // module id of the log lines
+  int origin_x[2][2][4] = {};               // body origin x: [large][slot][statement type]
+  float first_line = 5.0f;                  // first body line
+  float last_line[2] = {53.0f, 62.0f};      // last body line: normal, large page
+  int head_y = HEAD_Y;                      // y of the page-head origin
+  int body_y0 = HEAD_Y;                     // body origin y = body_y0 + first * 120
+  int n_index = 5;                          // entries per position-table row
+  const PRT_KEISEN* bottom_tpl = nullptr;   // page-bottom rule template (null: none)
+  const SenIti* bottom_pos = nullptr;       // its position row
+  int line_items = 10;                      // text items (and texts) of a body line
+  int row_rules = 4;                        // row rules of a body line
+  int col_rules = 5;                        // column rules of a body line
+  const short* general = nullptr;           // general heading codes (set 0) read by get_general
+  int general_count = 0;                    //   their count (at most MAX_GENERAL)
+  // policies
+  Decline decline = Decline::ExitAnswer;    // a declined overflow question
+  int over_pad = 8;                         // blanks before the counts caption: name bytes + over_pad
+  Expansion expand{};                       // statement-line expansion call, flag, log label
+  Classifier classify = classify_statement; // statement part -> data, footnote or neither
+  int extra_heading_lines = 0;              // lines a page's headings add to a pass with data
+  bool unaiyo_code_in_label = false;        // a failed setting logs "RdbGetUNaiyo(<code>)"
+  // hooks (each receives the module's record)
+  void (*prn_page_head)(State&) = nullptr;  // page header and column headings (sets its origin)
+  void (*after_origin)(State&, const Line& line) = nullptr;  // after the body origin at a headed page top
+  void (*set_font_pitch)(State&, int pitch) = nullptr;       // pitch and font calls (null: the family's order)
+  // line hooks of the loop: prev and prev2 are the sentinel when there is
+  // no such line; prn_sen_gyo gets the rule-only line and the line before
+  // it (the sentinel when the rule opens the pass)
+  void (*set_gyo)(State&, LineWork&, const Line& line, const Line& next, const Line& prev, const Line& prev2,
+                  int index) = nullptr;
+  void (*prn_gyo)(State&, LineWork&, const Line& line, int next_pos) = nullptr;
+  void (*prn_sen_gyo)(State&, LineWork&, const Line& rule, const Line& before) = nullptr;
+};
+
+// A hook over the module's own record R (derived from State): pf::hook<fn>
+// where fn takes R& first.
+template <auto F>
+struct HookOf;
+template <class R, class Ret, class... A, Ret (*F)(R&, A...)>
+struct HookOf<F> {
+  static Ret call(State& s, A... a) { return F(static_cast<R&>(s), a...); }
+};
+template <auto F>
+constexpr auto hook = &HookOf<F>::call;
+
+// ---- the run context, copied once per entry call from PRT_PARAM and PRT_CHOHYO ----
+struct Run {
+  DAT_CKAISHA ckaisha{};  // system record
+  DAT_HOJIN hojin{};      // corporation record
+  DAT_KAISHA kaisha{};    // company record
+  DAT_PBKSOUT pbksout{};  // name widths
+  int syskind = 0;
+  int chohyo = 0;      // report code of the row
+  int layout_ofs = 0;  // layout offset
+  int pgm_id = 0;      // requesting program id
+  int prev = 4;        // previous printer result
+  int layout = 0;
+  int row = 0;  // report row
   int mask = 0;
-  int data = 0;      // lines of data parts
-  int foot = 0;      // footnote-part lines with a group key, other than kind 81
-  int k81 = 0;       // footnote-part lines of kind 81 with a group key
-  int trail = 0;     // trailing blank-key lines of a footnote part
-  int total = 0;     // data + foot + k81
-  int capacity = 0;  // lines the body holds
-};
-
-// Line hooks of the loop (the module's versions of set_gyo, prn_gyo and
-// prn_sen_gyo). prev and prev2 are the sentinel when there is no such line;
-// prn_sen_gyo gets the line before the rule-only line (the sentinel when the
-// rule opens the pass).
-struct LoopHooks {
-  void (*set_gyo)(State&, LineWork&, const DBR_KSKAMOKU* line, const DBR_KSKAMOKU* next,
-                  const DBR_KSKAMOKU* prev, const DBR_KSKAMOKU* prev2, int index);
-  void (*prn_gyo)(State&, LineWork&, const DBR_KSKAMOKU* line, int next_pos);
-  void (*prn_sen_gyo)(State&, LineWork&, const DBR_KSKAMOKU* before);
-};
-
-// Account-name rules of set_kamoku_name (module values).
-struct NameRule {
-  int full_width;   // qk_ryotan 99: item width and fitting width
-  int michi_width;  // qk_michi 99: item width (and centring width)
-  int other_width;  // any other line: item width
-  int max_b;        // widest text counted for centring
+  short shurui = 0;
+  int yosan_flg = 0, variant_flg = 0, retsu_sitei = 0, kingaku_retsu = 0;
+  short a_code = 0, b_code = 0;
+  const char* name = "";  // report name
+  char type[PRT_NUMTEXT_LEN] = "0";
+  char ptrcode[PRT_NUMTEXT_LEN] = "0";
+  std::string from, to;  // period dates
 };
 
 struct State {
-  // ---- module data, set once by the module -------------------------------
-  const char* module = "";                 // module id of the log lines
-  int origin_x[2][2][4] = {};              // [large][slot][statement type]
-  float first_line = 5.0f;                 // first body line
-  float last_line[2] = {53.0f, 62.0f};     // last body line: normal, large page
-  int head_y = HEAD_Y;                     // y of the page-head origin
-  int body_y0 = HEAD_Y;                    // body origin y = body_y0 + first * 120
-  int n_index = 5;                         // entries per position-table row
-  const PRT_KEISEN* bottom_tpl = nullptr;  // page-bottom rule template
-  const SenIti* bottom_pos = nullptr;      // its position row
-  bool bottom_rule_keep = true;            // keep-together breaks close with a bottom rule
-  bool select_font_pitch = false;          // bracket the pitch calls with PrtSelectFont(1)
-  Hook prn_page_head = nullptr;            // page header, column headings (origin set by the hook)
-  Hook on_new_page = nullptr;              // module extra after a page start (may be null)
+  explicit State(const Module& m) : mod(&m) {}
+  const Module* mod;  // the module's constant description
+  Run run;
 
-  // ---- per call -----------------------------------------------------------
+  int midasi_set = 0;  // heading-set number (the module's rule)
   int layout = 0;
   bool twoup = false;
   bool large = false;
@@ -121,11 +222,37 @@ struct State {
   float step = 1.0f;
   int data_count = 0;  // data lines of the pass being printed
 
+  DAT_KSTITLE title{};   // title record (read_title)
+  DAT_KSSHUPTR shuptr{};  // print settings; kept across calls (one pattern, one value per run)
+  char general[MAX_GENERAL][MIDASI_LEN] = {};  // general headings (get_general)
+
   // amounts
   int digits = 0;  // low digits dropped
   double zero = 0, hundred = 100, one = 1, ten = 10, unit = 1;
   char minus[MIDASI_LEN] = {};  // minus mark (general heading 401)
 };
+
+// ---- entry steps -----------------------------------------------------------------
+// Copies the print conditions and the report context into st.run; layout,
+// statement-type number, and the statement index = row - 1 (0 to max_index,
+// else logged and 0).
+void copy_run(State& st, const PRT_PARAM* pp, const PRT_CHOHYO* pc, const char* from, const char* to,
+              int max_index);
+// Title by system kind (RdbGetKsTitle2 in kind 12, else RdbGetKsTitle) and
+// print settings (RdbGetKsShuPrt), each failure logged under initial_shori;
+// a failed title read leaves no title. Sets the amount constants.
+void read_title(State& st);
+// Settings item by item (0 when the read fails; logged).
+short get_unaiyou(const State& st, short code);
+// The module's general headings (Module::general) into st.general, the
+// minus mark (code 401) into st.minus; a failure is logged as get_midasi0.
+void get_general(State& st);
+// Heading texts of a set; failed calls are logged under the function name
+// given and leave the texts empty.
+int get_midasi(const State& st, const char* function, short set, const short* codes, int count,
+               char (*out)[MIDASI_LEN]);
+// Unit caption of the page header: general entry digits + 1, none from 20 on.
+const char* unit_caption(const State& st);
 
 // ---- sheet slots and page mechanics ------------------------------------------
 // Layout attributes, slot from the previous result, start-in-second-half flag
@@ -136,7 +263,10 @@ void set_gyo_limit(State& st);
 // Starts the next page; bottom_rule 1 closes the current one with the bottom rule.
 void new_page(State& st, int bottom_rule);
 void next_gyo(State& st);
+// The module's set_font_pitch hook, else the family's order.
 void set_font_pitch(State& st, int pitch);
+// PrtSetPitch, PrtSetFontSpace(3, 0, 0, (pitch - 120) / 2 + 12), PrtSetFontScale, PrtMakeFont(1).
+void font_pitch_calls(int pitch);
 int origin_x(const State& st);
 void set_page_origin(State& st);
 // Origin and normal pitch for the page header.
@@ -149,9 +279,9 @@ inline int result(const State& st) {
 void reset_position(State& st);
 
 // Zeroed work area of size * count bytes; logs and leaves null on failure.
-void* get_area(State& st, int size, int count);
+void* get_area(const State& st, int size, int count);
 template <class T>
-T* get_area(State& st, int count) {
+T* get_area(const State& st, int count) {
   return static_cast<T*>(get_area(st, static_cast<int>(sizeof(T)), count));
 }
 
@@ -180,49 +310,99 @@ inline void move_down(PRT_KEISEN& k, float d = 1.0f) {
   k.y1 += d;
   k.y2 += d;
 }
+// Shading box of a line: code 1 to 4 (when the report shades) is a copy of
+// template code - 1 placed from row code - 1; any other code hides it.
+void set_ami(const State& st, PRT_KEISEN& box, int code, bool shades, const PRT_KEISEN* tpl, const SenIti* pos);
 
-// Account-name item of a line: text, width, fitting, indent, kind 7 hidden.
+// Account-name rules of set_kamoku_name (module values).
+struct NameRule {
+  int full_width;   // qk_ryotan 99: item width and fitting width
+  int michi_width;  // qk_michi 99: item width (and centring width)
+  int other_width;  // any other line: item width
+  int max_b;        // widest text counted for centring
+  bool hide_kind7;  // a kind-7 line prints no name
+};
+// Account-name item of a line: text, width, fitting, indent.
 void set_kamoku_name(const DBR_KSKAMOKU& line, PRT_MOJI& item, char* buf, int default_width,
                      const NameRule& rule);
 // Page-title underline from the title text (double-width font) over the
 // title width, printed with the template's y and weight.
 void prn_title_line(const char* title, int title_width, const PRT_KEISEN& tpl);
+// Columns a header text item covers once placed: [left, right).
+void text_extent(const PRT_MOJI& m, float* left, float* right);
+// The unit caption and the period text share a header line and both end on
+// the right: when the period would run into the caption, the caption moves
+// to the nearest header line above with room at the period's right end.
+void fit_unit_caption(PRT_MOJI* head, int count, int unit, int period);
 
 // ---- line classification -----------------------------------------------------
-inline bool is_data_part(int part) {
-  return part == 1 || part == 2 || (part >= 21 && part <= 24);
+inline bool is_data_part(const State& st, int part) {
+  return st.mod->classify(part) == LineClass::Data;
 }
-inline bool is_foot_part(int part) {
-  return part == 12 || (part >= 31 && part <= 34);
+inline bool is_foot_part(const State& st, int part) {
+  return st.mod->classify(part) == LineClass::Foot;
 }
 bool blank(const char* s);
 int atoi_field(const char* s, int n);
 
 // ---- the pass -----------------------------------------------------------------
-// Lines of the mask, with the sentinel; 0 when none (or on failure, logged).
-int get_kskamoku(State& st, Pass& ps, const char* type, const char* pattern, int mask, bool kind3 = false);
+// A pass's statement lines from the expansion, with the sentinel.
+struct Pass {
+  DBR_KSKAMOKU* lines = nullptr;  // count + 1 records, the last all zero
+  int count = 0;
+  int mask = 0;
+  LineSource source() const { return line_source(lines, count); }
+};
+// Counts of a pass's fitting.
+struct Fit {
+  int data = 0;      // lines of data parts
+  int foot = 0;      // footnote-part lines with a group key, other than kind 81
+  int k81 = 0;       // footnote-part lines of kind 81 with a group key
+  int trail = 0;     // trailing blank-key lines of a footnote part
+  int total = 0;     // data + foot + k81 (+ extra heading lines with data)
+  int capacity = 0;  // lines the body holds
+};
+// The passes of a report: the split balance sheet prints the assets (0x100)
+// and the liabilities and net assets (0x600) apart, each with its name in
+// the overflow question; otherwise one pass with the report's mask and name.
+struct PassSpec {
+  int mask;
+  const char* name;
+};
+int split_passes(const State& st, bool split, const char* assets, const char* liabilities, PassSpec out[2]);
+extern const char BS_ASSETS[];  // 貸借対照表　資産の部
+extern const char BS_LIAB[];    // 貸借対照表　負債・正味財産の部
+
+// Lines of the mask by the module's expansion, with the sentinel; 0 when
+// none (or on failure, logged).
+int get_kskamoku(const State& st, Pass& ps, int mask);
 void free_pass(Pass& ps);
-void cnt_gyo_kind(Pass& ps);
+void cnt_gyo_kind(const State& st, const LineSource& src, Fit& fit);
 // Capacity of a pass: last - first with data lines, else last.
-int pass_capacity(const State& st, const Pass& ps);
+int pass_capacity(const State& st, const Fit& fit);
 // Counts, overflow question (when must_fit), capacity and stretched pitch.
-// Returns whether the page-number items are to be shown.
-bool set_gyo_pitch(State& st, Pass& ps, bool must_fit, const char* name, const char* caption);
-// The overflow question's text.
-std::string over_text(const char* name, int total, int capacity);
-// Asks when the pass does not fit; a declined answer ends the process with
-// answer - 1.
-void chk_gyo_over(State& st, const Pass& ps, bool must_fit, const char* name, const char* caption);
-// Keep-together check before line i is prepared.
-void chk_kaipage(State& st, const DBR_KSKAMOKU* lines, int i, int count);
+struct Fitting {
+  bool page_numbers;  // the page-number items are to be shown
+  OverAnswer over;    // the overflow question's answer
+};
+Fitting set_gyo_pitch(State& st, const LineSource& src, Fit& fit, bool must_fit, const char* name,
+                      const char* caption);
+// The overflow question's text (blanks before the counts caption: name
+// bytes + pad).
+std::string over_text(const char* name, int total, int capacity, int pad);
+// Asks when the pass does not fit; the answer by the module's decline policy.
+OverAnswer chk_gyo_over(const State& st, const Fit& fit, bool must_fit, const char* name, const char* caption);
+// Keep-together check before element i is prepared.
+void chk_kaipage(State& st, const LineSource& src, int i);
 // Top-of-page start of a body line: footnote parts start at line 0 without
-// header, other lines print the header (hook) first.
-void page_top(State& st, const DBR_KSKAMOKU& line);
+// header, other lines print the header (hook) first, then the body origin and
+// the after-origin hook.
+void page_top(State& st, const Line& line);
 inline bool at_top(const State& st) {
   return !(st.cur_line > st.first);
 }
-// The line loop with one line of look-ahead.
-void prn_kamoku_loop(State& st, Pass& ps, const LoopHooks& hk, int moji_cap, int row_cap, int col_cap);
+// The line loop with one line of look-ahead, over the module's line hooks.
+void prn_kamoku_loop(State& st, const LineSource& src);
 
 // ---- amounts, brackets, periods ----------------------------------------------------
 // Amount constants with n digits dropped (unit = 10^n).
@@ -234,21 +414,22 @@ void edit_kingaku_hasu(const State& st, char* out, double amount, int width, con
 int get_kbn(const DBR_KSKAMOKU& line);
 // Bracket items left = items[3c-2], right = items[3c]; their texts go to
 // lbuf and rbuf.
-void set_kakko(State& st, const DBR_KSKAMOKU& line, PRT_MOJI* items, int column, char* lbuf, char* rbuf);
+void set_kakko(const State& st, const DBR_KSKAMOKU& line, PRT_MOJI* items, int column, char* lbuf, char* rbuf);
+// Amount column c of an account line: the amount (edit_kingaku) in item
+// 3c-1 between its brackets (set_kakko), or without them.
+void set_amount(const State& st, LineWork& w, const DBR_KSKAMOKU& line, int c, double amount, int width, char flag,
+                bool brackets);
 void edit_kikan(const char* from, const char* to, char* from_out, char* to_out, short style);
+// 16 bytes from the fifth byte, then the mark (text holds 96 bytes).
+void shorten_text(char* text, const char* mark);
 // Digits to full-width digits, blanks to two blanks; dst holds 2 * len + 1.
 void cnv_zenkaku(const char* src, char* dst, int len);
 std::string cnv_zenkaku(const char* src, int len);
-// Unit caption of the page header: entry n + 1 of a general list, none from 20 on.
-const char* unit_caption(const char (*general)[MIDASI_LEN], int general_count, int n);
+// Footnote text of a footnote number: RdbGetKsSokya for the heading sets
+// 6020, 6050, 6060, 6070, else RdbGetKsKyaku; a failure is logged under
+// set_kya_moji and leaves the text empty.
+void read_footnote(const State& st, long number, char* out, int size);
 
-// ---- settings and headings -----------------------------------------------------------
-// One setting by item code (0 when the read fails; logged).
-short get_unaiyou(const State& st, short code);
-// Heading texts of a set; failed calls are logged under the function name
-// given and leave the texts empty.
-int get_midasi(const State& st, const char* function, short set, const short* codes, int count,
-               char (*out)[MIDASI_LEN]);
 // Bounded copy that never cuts a double-byte character.
 void copy_text(char* dst, int size, const char* src);
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "novikwin.h"
 #include "novrsb.h"
 #include "print_family.h"
 #include "trace_session.h"
@@ -18,18 +19,45 @@ namespace {
 const std::string kMark = "\x81\xa2";  // the minus mark
 const std::string kA = "\x82\xa0";     // a double-byte character
 
-// A state shaped like the account statements.
-pf::State make_state() {
-  pf::State st;
-  st.module = "pftest";
+// A stand-in module shaped like the account statements, its line hooks
+// recording what the loop prints.
+void hook_set(pf::State&, pf::LineWork&, const pf::Line&, const pf::Line&, const pf::Line&, const pf::Line&, int);
+void hook_prn(pf::State& st, pf::LineWork&, const pf::Line& line, int);
+void hook_sen(pf::State& st, pf::LineWork&, const pf::Line& rule, const pf::Line& before);
+
+pf::Module standin() {
+  pf::Module m;
+  m.id = "pftest";
   for (int l = 0; l < 2; ++l)
     for (int t = 0; t < 4; ++t) {
-      st.origin_x[l][0][t] = 576;
-      st.origin_x[l][1][t] = l ? (t == 2 ? 6144 : 6158) : 5328;
+      m.origin_x[l][0][t] = 576;
+      m.origin_x[l][1][t] = l ? (t == 2 ? 6144 : 6158) : 5328;
     }
+  m.set_gyo = hook_set;
+  m.prn_gyo = hook_prn;
+  m.prn_sen_gyo = hook_sen;
+  return m;
+}
+const pf::Module kStandIn = standin();
+
+pf::State make_state(const pf::Module& m = kStandIn) {
+  pf::State st(m);
   std::strcpy(st.minus, kMark.c_str());
   return st;
 }
+
+// The bottom rule of the stand-in: weight 8 from column 1 to 108.
+const PRT_KEISEN kBottom{16, 0, 1.0f, 1.0f, 1.0f, 1.0f, 8, 1, 0.0f, 0};
+const pf::SenIti kBottomPos[5] = {{{1, 1}, {108, 108}, {1, 1}, {0, 0}}, {{1, 1}, {108, 108}, {1, 1}, {0, 0}},
+                                  {{1, 1}, {108, 108}, {1, 1}, {0, 0}}, {{1, 1}, {108, 108}, {1, 1}, {0, 0}},
+                                  {{1, 1}, {108, 108}, {1, 1}, {0, 0}}};
+pf::Module with_bottom() {
+  pf::Module m = standin();
+  m.bottom_tpl = &kBottom;
+  m.bottom_pos = kBottomPos;
+  return m;
+}
+const pf::Module kWithBottom = with_bottom();
 
 DBR_KSKAMOKU make_line(short part, short kind, const char* key = "", const char* code = "") {
   DBR_KSKAMOKU l{};
@@ -136,12 +164,7 @@ TEST(Sheet, BodyLimitsAndBreak) {
 
 TEST(Sheet, BottomRuleClosesThePage) {
   TraceSession ts;
-  pf::State st = make_state();
-  PRT_KEISEN bottom{16, 0, 1.0f, 1.0f, 1.0f, 1.0f, 8, 1, 0.0f, 0};
-  pf::SenIti pos[5];
-  for (auto& p : pos) p = pf::SenIti{{1, 1}, {108, 108}, {1, 1}, {0, 0}};
-  st.bottom_tpl = &bottom;
-  st.bottom_pos = pos;
+  pf::State st = make_state(kWithBottom);
   pf::set_prt_men(st, 0, 4, 1);
   pf::set_gyo_limit(st);
   st.pages = 0;
@@ -192,13 +215,11 @@ TEST_P(PassFitting, StretchesShortStatements) {
   for (int i = 0; i < c.foot; ++i) lines.push_back(make_line(32, 81, "K"));
   for (int i = 0; i < c.trail; ++i) lines.push_back(make_line(32, 81));
   lines.push_back(DBR_KSKAMOKU{});
-  pf::Pass ps;
-  ps.lines = lines.data();
-  ps.count = static_cast<int>(lines.size()) - 1;
-  bool numbers = pf::set_gyo_pitch(st, ps, false, "", "");
+  pf::Fit fit;
+  pf::Fitting f =
+      pf::set_gyo_pitch(st, pf::line_source(lines.data(), static_cast<int>(lines.size()) - 1), fit, false, "", "");
   EXPECT_EQ(st.pitch, c.pitch);
-  EXPECT_EQ(numbers, c.page_numbers);
-  ps.lines = nullptr;
+  EXPECT_EQ(f.page_numbers, c.page_numbers);
 }
 
 INSTANTIATE_TEST_SUITE_P(Counts, PassFitting,
@@ -212,21 +233,18 @@ TEST(PassFitting, CountsStopAtTheTrailingBlankKeys) {
   std::vector<DBR_KSKAMOKU> lines = {make_line(1, 11),        make_line(2, 11),  make_line(12, 81, "K1"),
                                      make_line(12, 11, "K1"), make_line(12, 81), make_line(12, 81, "K2"),
                                      DBR_KSKAMOKU{}};
-  pf::Pass ps;
-  ps.lines = lines.data();
-  ps.count = 6;
-  pf::cnt_gyo_kind(ps);
-  EXPECT_EQ(ps.data, 2);
-  EXPECT_EQ(ps.k81, 1);
-  EXPECT_EQ(ps.foot, 1);
-  EXPECT_EQ(ps.trail, 2);
-  EXPECT_EQ(ps.total, 4);
-  ps.lines = nullptr;
+  pf::Fit fit;
+  pf::cnt_gyo_kind(make_state(), pf::line_source(lines.data(), 6), fit);
+  EXPECT_EQ(fit.data, 2);
+  EXPECT_EQ(fit.k81, 1);
+  EXPECT_EQ(fit.foot, 1);
+  EXPECT_EQ(fit.trail, 2);
+  EXPECT_EQ(fit.total, 4);
 }
 
 TEST(Overflow, QuestionText) {
   const std::string name = "\x8e\xfb\x8e\x78";  // 収支
-  std::string t = pf::over_text(name.c_str(), 49, 48);
+  std::string t = pf::over_text(name.c_str(), 49, 48, 8);
   const std::string counts = "  49\x8d\x73\x81\x5e  48\x8d\x73";
   const std::string cols = "\x8f\x6f\x97\xcd\x8d\x73\x90\x94\x81\x5e\x82\x50\x95\xc5\x8d\x73\x90\x94";
   std::string expect_line2 = std::string(name.size() + 8, ' ') + cols + "\n";
@@ -234,68 +252,61 @@ TEST(Overflow, QuestionText) {
   EXPECT_NE(t.find("\n\n" + expect_line2 + expect_line3 + "\n"), std::string::npos) << t;
   EXPECT_EQ(t.back(), '\n');
   // a percent sign in a name is text, not a directive
-  std::string p = pf::over_text("%s%d", 2, 1);
+  std::string p = pf::over_text("%s%d", 2, 1, 8);
   EXPECT_NE(p.find("%s%d"), std::string::npos);
 }
 
-class OverflowAnswer : public ::testing::Test {
- protected:
-  void SetUp() override { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
-};
-
-pf::Pass pass_of(std::vector<DBR_KSKAMOKU>& lines, int n) {
+pf::LineSource pass_of(std::vector<DBR_KSKAMOKU>& lines, int n) {
   lines.assign(static_cast<size_t>(n), make_line(22, 11));
   lines.push_back(DBR_KSKAMOKU{});
-  pf::Pass ps;
-  ps.lines = lines.data();
-  ps.count = n;
-  return ps;
+  return pf::line_source(lines.data(), n);
 }
 
-TEST_F(OverflowAnswer, FitsWithoutAQuestion) {
+// The decline policy: the family returns the answer, the module acts on it.
+struct DeclineCase {
+  const char* answers;
+  int lines;
+  pf::Decline policy;
+  pf::OverAnswer::Action action;
+  int code;
+  bool asked;
+};
+
+class OverflowAnswer : public ::testing::TestWithParam<DeclineCase> {};
+
+TEST_P(OverflowAnswer, ByTheModulesPolicy) {
+  const DeclineCase c = GetParam();
   TraceSession ts;
-  setenv("NOVIK_ANSWERS", "2", 1);
-  pf::State st = make_state();
+  setenv("NOVIK_ANSWERS", c.answers, 1);
+  novik::win::reset();
+  pf::Module m = standin();
+  m.decline = c.policy;
+  pf::State st = make_state(m);
   pf::set_prt_men(st, 0, 4, 1);
   pf::set_gyo_limit(st);
   std::vector<DBR_KSKAMOKU> lines;
-  pf::Pass ps = pass_of(lines, 48);
-  pf::set_gyo_pitch(st, ps, true, "x", "t");  // 48 fit: not asked, so not ended
-  EXPECT_EQ(ts.log_text().find("RsbAskMsg"), std::string::npos);
+  pf::Fit fit;
+  pf::Fitting f = pf::set_gyo_pitch(st, pass_of(lines, c.lines), fit, true, "x", "t");
   unsetenv("NOVIK_ANSWERS");
-  ps.lines = nullptr;
-}
-
-TEST_F(OverflowAnswer, GoOnPrintsOverSeveralPages) {
-  TraceSession ts;
-  setenv("NOVIK_ANSWERS", "1", 1);
-  pf::State st = make_state();
-  pf::set_prt_men(st, 0, 4, 1);
-  pf::set_gyo_limit(st);
-  std::vector<DBR_KSKAMOKU> lines;
-  pf::Pass ps = pass_of(lines, 49);
-  EXPECT_TRUE(pf::set_gyo_pitch(st, ps, true, "x", "t"));
+  EXPECT_EQ(f.over.action, c.action);
+  EXPECT_EQ(f.over.code, c.code);
+  EXPECT_EQ(ts.log_text().find("RsbAskMsg") != std::string::npos, c.asked);
+  EXPECT_EQ(f.page_numbers, c.lines > 48);
   EXPECT_EQ(st.pitch, 120);
-  EXPECT_NE(ts.log_text().find("RsbAskMsg"), std::string::npos);
-  unsetenv("NOVIK_ANSWERS");
-  ps.lines = nullptr;
 }
 
-TEST_F(OverflowAnswer, StopEndsTheProcessWithAnswerLessOne) {
-  EXPECT_EXIT(
-      {
-        TraceSession ts;
-        setenv("NOVIK_ANSWERS", "2", 1);
-        pf::State st = make_state();
-        pf::set_prt_men(st, 0, 4, 1);
-        pf::set_gyo_limit(st);
-        std::vector<DBR_KSKAMOKU> lines;
-        pf::Pass ps = pass_of(lines, 49);
-        pf::set_gyo_pitch(st, ps, true, "x", "t");
-        std::_Exit(99);  // not reached
-      },
-      ::testing::ExitedWithCode(1), "");
-}
+INSTANTIATE_TEST_SUITE_P(
+    Policies, OverflowAnswer,
+    ::testing::Values(
+        // 48 lines fit: no question whatever the answer would be
+        DeclineCase{"2", 48, pf::Decline::ExitAnswer, pf::OverAnswer::GoOn, 0, false},
+        // answer 1 goes on over several pages
+        DeclineCase{"1", 49, pf::Decline::ExitAnswer, pf::OverAnswer::GoOn, 0, true},
+        DeclineCase{"1", 49, pf::Decline::EndReport, pf::OverAnswer::GoOn, 0, true},
+        // declined: answer - 1, 420, or the report loop ends
+        DeclineCase{"2", 49, pf::Decline::ExitAnswer, pf::OverAnswer::Exit, 1, true},
+        DeclineCase{"2", 49, pf::Decline::Exit420, pf::OverAnswer::Exit, 420, true},
+        DeclineCase{"2", 49, pf::Decline::EndReport, pf::OverAnswer::EndReport, 0, true}));
 
 // ---------------------------------------------------------------------------
 // The line loop: look-ahead, keep-together, footer and rule-only lines
@@ -310,35 +321,26 @@ struct Printed {
 std::vector<Printed> g_printed;
 const DBR_KSKAMOKU* g_base = nullptr;
 
-void hook_set(pf::State&, pf::LineWork&, const DBR_KSKAMOKU*, const DBR_KSKAMOKU*, const DBR_KSKAMOKU*,
-              const DBR_KSKAMOKU*, int) {}
-void hook_prn(pf::State& st, pf::LineWork&, const DBR_KSKAMOKU* line, int) {
-  pf::page_top(st, *line);
-  g_printed.push_back({static_cast<int>(line - g_base), st.pages, st.cur_line, false});
+void hook_set(pf::State&, pf::LineWork&, const pf::Line&, const pf::Line&, const pf::Line&, const pf::Line&, int) {}
+void hook_prn(pf::State& st, pf::LineWork&, const pf::Line& line, int) {
+  pf::page_top(st, line);
+  g_printed.push_back({static_cast<int>(line.k - g_base), st.pages, st.cur_line, false});
 }
-std::vector<const DBR_KSKAMOKU*> g_sen_before;  // argument of each rule-only line
-void hook_sen(pf::State& st, pf::LineWork&, const DBR_KSKAMOKU* before) {
-  g_sen_before.push_back(before);
-  // the rule-only line is the one after its argument; the sentinel stands
-  // before the pass's first line
-  int idx = (before->qk_seisitu == 0 && before->qk_chohyo == 0) ? 0 : static_cast<int>(before - g_base) + 1;
-  g_printed.push_back({idx, st.pages, st.cur_line, true});
+std::vector<const DBR_KSKAMOKU*> g_sen_before;  // the line before each rule-only line
+void hook_sen(pf::State& st, pf::LineWork&, const pf::Line& rule, const pf::Line& before) {
+  g_sen_before.push_back(before.k);
+  g_printed.push_back({static_cast<int>(rule.k - g_base), st.pages, st.cur_line, true});
 }
 
 std::vector<Printed> run_loop(std::vector<DBR_KSKAMOKU>& lines, TraceSession&, pf::State& st) {
   lines.push_back(DBR_KSKAMOKU{});
-  pf::Pass ps;
-  ps.lines = lines.data();
-  ps.count = static_cast<int>(lines.size()) - 1;
   g_printed.clear();
   g_sen_before.clear();
   g_base = lines.data();
   pf::set_prt_men(st, 0, 4, 1);
   pf::set_gyo_limit(st);
   st.pages = 0;
-  pf::LoopHooks hk{hook_set, hook_prn, hook_sen};
-  pf::prn_kamoku_loop(st, ps, hk, 10, 4, 5);
-  ps.lines = nullptr;
+  pf::prn_kamoku_loop(st, pf::line_source(lines.data(), static_cast<int>(lines.size()) - 1));
   return g_printed;
 }
 
@@ -350,12 +352,7 @@ const Printed* find(const std::vector<Printed>& v, int index) {
 
 TEST(LineLoop, GroupThatWouldCrossThePageEndStartsANewPage) {
   TraceSession ts;
-  pf::State st = make_state();
-  PRT_KEISEN bottom{16, 0, 1.0f, 1.0f, 1.0f, 1.0f, 8, 1, 0.0f, 0};
-  pf::SenIti pos[5];
-  for (auto& p : pos) p = pf::SenIti{{1, 1}, {108, 108}, {1, 1}, {0, 0}};
-  st.bottom_tpl = &bottom;
-  st.bottom_pos = pos;
+  pf::State st = make_state(kWithBottom);
   std::vector<DBR_KSKAMOKU> lines;
   for (int i = 0; i < 40; ++i) lines.push_back(make_line(22, 11));
   for (int i = 0; i < 8; ++i) lines.push_back(make_line(22, 11, "G1"));
@@ -511,6 +508,7 @@ TEST(LineLoop, SingleLinePass) {
 
 struct NameCase {
   short michi, ryotan, kind;
+  bool hide7;  // the module's name rule hides kind-7 names
   int chars;  // double-byte characters in the name
   int dflt;
   float x;
@@ -530,7 +528,7 @@ TEST_P(NamePlacement, IndentWidthAndFitting) {
   l.qk_ryotan = c.ryotan;
   PRT_MOJI item{2.0f, 1.0f, 1, 0x248001, 0, 0, nullptr, 0, 0, 0, 0, 0};
   char buf[pf::TEXT_LEN];
-  pf::set_kamoku_name(l, item, buf, c.dflt, pf::NameRule{28, 26, 36, 36});
+  pf::set_kamoku_name(l, item, buf, c.dflt, pf::NameRule{28, 26, 36, 36, c.hide7});
   EXPECT_FLOAT_EQ(item.x, c.x);
   if (c.x >= 0) {
     EXPECT_EQ(item.width, c.width);
@@ -541,14 +539,15 @@ TEST_P(NamePlacement, IndentWidthAndFitting) {
 
 INSTANTIATE_TEST_SUITE_P(
     Names, NamePlacement,
-    ::testing::Values(NameCase{99, 0, 11, 10, 30, 5.0f, 26, 0},   // width 20: 3 columns right
-                      NameCase{99, 0, 11, 15, 32, 2.0f, 26, 0},   // width 30: no move
-                      NameCase{99, 0, 11, 12, 30, 3.0f, 26, 0},   // odd gap: whole columns
-                      NameCase{2, 99, 11, 15, 30, 4.0f, 24, 2},   // fitted into 28 - 4
-                      NameCase{0, 0, 11, 12, 20, 2.0f, 20, 2},    // default width
-                      NameCase{3, 10, 11, 4, 20, 5.0f, 36, 0},    // own width, indent 3
-                      NameCase{99, 99, 11, 5, 20, 10.0f, 28, 0},  // full width, centred in 26
-                      NameCase{0, 0, 7, 4, 20, -1.0f, 0, 0}));    // kind 7 shows no name
+    ::testing::Values(NameCase{99, 0, 11, true, 10, 30, 5.0f, 26, 0},   // width 20: 3 columns right
+                      NameCase{99, 0, 11, true, 15, 32, 2.0f, 26, 0},   // width 30: no move
+                      NameCase{99, 0, 11, true, 12, 30, 3.0f, 26, 0},   // odd gap: whole columns
+                      NameCase{2, 99, 11, true, 15, 30, 4.0f, 24, 2},   // fitted into 28 - 4
+                      NameCase{0, 0, 11, true, 12, 20, 2.0f, 20, 2},    // default width
+                      NameCase{3, 10, 11, true, 4, 20, 5.0f, 36, 0},    // own width, indent 3
+                      NameCase{99, 99, 11, true, 5, 20, 10.0f, 28, 0},  // full width, centred in 26
+                      NameCase{0, 0, 7, true, 4, 20, -1.0f, 0, 0},      // kind 7 shows no name
+                      NameCase{0, 0, 7, false, 4, 20, 2.0f, 36, 0}));   // unless the module keeps it
 
 TEST(Names, TitleUnderlineIsCentredOnTheTitle) {
   TraceSession ts;
@@ -653,13 +652,296 @@ TEST(Texts, BoundedCopyKeepsCharactersWhole) {
 }
 
 TEST(Texts, UnitCaptionByDigitsDropped) {
-  char gen[21][pf::MIDASI_LEN] = {};
-  for (int i = 0; i < 21; ++i) snprintf(gen[i], pf::MIDASI_LEN, "g%d", i);
-  EXPECT_STREQ(pf::unit_caption(gen, 21, 0), "g1");
-  EXPECT_STREQ(pf::unit_caption(gen, 21, 3), "g4");
-  EXPECT_STREQ(pf::unit_caption(gen, 21, 19), "g20");
-  EXPECT_STREQ(pf::unit_caption(gen, 21, 20), "");
-  EXPECT_STREQ(pf::unit_caption(gen, 21, -1), "");
+  static const short codes[21] = {};
+  pf::Module m = standin();
+  m.general = codes;
+  m.general_count = 21;
+  pf::State st = make_state(m);
+  for (int i = 0; i < 21; ++i) snprintf(st.general[i], pf::MIDASI_LEN, "g%d", i);
+  const std::pair<int, const char*> cases[] = {{0, "g1"}, {3, "g4"}, {19, "g20"}, {20, ""}, {-1, ""}};
+  for (auto& [digits, caption] : cases) {
+    st.digits = digits;
+    EXPECT_STREQ(pf::unit_caption(st), caption) << digits;
+  }
 }
+
+
+// ---------------------------------------------------------------------------
+// Module policies and hooks, each with a stand-in module
+// ---------------------------------------------------------------------------
+
+namespace policies {
+
+// The overflow question's blanks before the counts caption: name bytes + pad.
+TEST(ModulePolicy, OverflowPadding) {
+  const std::string cols = "\x8f\x6f\x97\xcd\x8d\x73\x90\x94\x81\x5e\x82\x50\x95\xc5\x8d\x73\x90\x94";
+  const std::string name = "\x91\xdd\x8e\xd8\x91\xce\x8f\xc6\x95\x5c";  // 10 bytes
+  for (int pad : {8, 14}) {
+    std::string t = pf::over_text(name.c_str(), 60, 58, pad);
+    EXPECT_NE(t.find("\n\n" + std::string(name.size() + pad, ' ') + cols + "\n"), std::string::npos) << pad;
+  }
+}
+
+// Parts that the stand-in counts as data and footnote lines.
+pf::LineClass classify_41(int part) {
+  if (part == 41 || part == 42) return pf::LineClass::Data;
+  if (part == 51) return pf::LineClass::Foot;
+  return pf::LineClass::None;
+}
+
+struct ClassCase {
+  pf::Classifier classify;
+  int extra;  // extra heading lines
+  int data, foot, total;
+  int pitch;
+  bool page_numbers;
+  int lines;  // data lines of each data part
+};
+
+class Classes : public ::testing::TestWithParam<ClassCase> {};
+
+TEST_P(Classes, CountedByTheModulesClassifierAndHeadingLines) {
+  const ClassCase c = GetParam();
+  pf::Module m = standin();
+  m.classify = c.classify;
+  m.extra_heading_lines = c.extra;
+  pf::State st = make_state(m);
+  pf::set_prt_men(st, 0, 4, 1);
+  pf::set_gyo_limit(st);
+  std::vector<DBR_KSKAMOKU> lines;
+  for (short part : {22, 41, 42})
+    for (int i = 0; i < c.lines; ++i) lines.push_back(make_line(part, 11));
+  lines.push_back(make_line(51, 11, "K"));
+  lines.push_back(make_line(32, 11, "K"));
+  lines.push_back(DBR_KSKAMOKU{});
+  pf::Fit fit;
+  pf::Fitting f =
+      pf::set_gyo_pitch(st, pf::line_source(lines.data(), static_cast<int>(lines.size()) - 1), fit, false, "", "");
+  EXPECT_EQ(fit.data, c.data);
+  EXPECT_EQ(fit.foot, c.foot);
+  EXPECT_EQ(fit.total, c.total);
+  EXPECT_EQ(st.pitch, c.pitch);
+  EXPECT_EQ(f.page_numbers, c.page_numbers);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Modules, Classes,
+    ::testing::Values(ClassCase{pf::classify_statement, 0, 10, 1, 11, 48 * 120 / 11, false, 10},
+                      ClassCase{classify_41, 0, 20, 1, 21, 48 * 120 / 21, false, 10},
+                      // the heading line counts once with data lines
+                      ClassCase{classify_41, 1, 20, 1, 22, 48 * 120 / 22, false, 10},
+                      ClassCase{classify_41, 0, 48, 1, 49, 120, false, 24},
+                      ClassCase{classify_41, 1, 48, 1, 50, 120, true, 24}));
+
+// A footnote part of the module's classes starts its page at line 0 without
+// header; another line prints the header, then the after-origin hook.
+std::vector<std::string> g_calls;
+void head_hook(pf::State&) {
+  g_calls.push_back("head");
+}
+void after_hook(pf::State& st, const pf::Line& line) {
+  g_calls.push_back("after " + std::to_string(line.k->qk_chohyo) + " " + std::to_string(st.cur_line));
+}
+
+struct TopCase {
+  short part;
+  bool with_after;
+  std::vector<std::string> calls;
+  float first;
+};
+
+class PageTop : public ::testing::TestWithParam<TopCase> {};
+
+TEST_P(PageTop, HeaderAndAfterOriginHook) {
+  const TopCase c = GetParam();
+  TraceSession ts;
+  pf::Module m = standin();
+  m.classify = classify_41;
+  m.prn_page_head = head_hook;
+  if (c.with_after) m.after_origin = after_hook;
+  pf::State st = make_state(m);
+  pf::set_prt_men(st, 0, 4, 1);
+  pf::set_gyo_limit(st);
+  pf::reset_position(st);
+  g_calls.clear();
+  DBR_KSKAMOKU l = make_line(c.part, 11);
+  pf::page_top(st, pf::Line{&l, &l});
+  EXPECT_EQ(g_calls, c.calls);
+  EXPECT_FLOAT_EQ(st.first, c.first);
+  auto o = ts.records("origin");
+  ASSERT_FALSE(o.empty());
+  EXPECT_EQ(tr::num(o.back(), "y"), 576 + static_cast<int>(c.first) * 120);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modules, PageTop,
+                         ::testing::Values(TopCase{41, true, {"head", "after 41 5.000000"}, 5.0f},
+                                           TopCase{41, false, {"head"}, 5.0f},
+                                           TopCase{51, true, {}, 0.0f},     // the module's footnote part
+                                           TopCase{12, true, {"head", "after 12 5.000000"}, 5.0f}));
+
+// A print list of the module's own records: each line reaches the hooks
+// with its record, and the group key and amount position come from it.
+struct PrintLine {
+  int number;
+  DBR_KSKAMOKU k;
+  char key[8];
+  int pos;
+};
+
+std::vector<std::pair<int, int>> g_seen;  // (record number, next amount position)
+void rec_set(pf::State&, pf::LineWork&, const pf::Line&, const pf::Line&, const pf::Line&, const pf::Line&, int) {}
+void rec_prn(pf::State& st, pf::LineWork&, const pf::Line& line, int next_pos) {
+  pf::page_top(st, line);
+  g_seen.emplace_back(line.as<PrintLine>().number, next_pos);
+  g_printed.push_back({line.as<PrintLine>().number, st.pages, st.cur_line, false});
+}
+
+TEST(LineSource, PerLineRecordsKeysAndAmountPositions) {
+  TraceSession ts;
+  pf::Module m = standin();
+  m.set_gyo = rec_set;
+  m.prn_gyo = rec_prn;
+  pf::State st = make_state(m);
+  std::vector<PrintLine> list;
+  // 40 plain lines, then a group of 10 whose key only the records carry
+  for (int i = 0; i < 50; ++i) {
+    PrintLine p{};
+    p.number = 100 + i;
+    p.k = make_line(22, 11);
+    if (i >= 40) std::strcpy(p.key, "G");
+    p.pos = i % 3 + 1;
+    list.push_back(p);
+  }
+  std::strcpy(list[49].k.qk_kscode, "G");  // closes the group
+  list.push_back(PrintLine{});
+  pf::LineSource src = pf::line_source(list.data(), 50, &PrintLine::k);
+  src.group_key = [](const void* e) { return std::string(static_cast<const PrintLine*>(e)->key); };
+  src.amount_pos = [](const void* e) { return static_cast<const PrintLine*>(e)->pos; };
+  EXPECT_EQ(src.line(3).qk_chohyo, 22);
+  EXPECT_EQ(src.at(50).k->qk_chohyo, 0);  // the sentinel
+  g_seen.clear();
+  g_printed.clear();
+  pf::set_prt_men(st, 0, 4, 1);
+  pf::set_gyo_limit(st);
+  st.pages = 0;
+  pf::prn_kamoku_loop(st, src);
+  ASSERT_EQ(g_seen.size(), 50u);
+  EXPECT_EQ(g_seen[0], std::make_pair(100, 2));   // next line's position from its record
+  EXPECT_EQ(g_seen[49], std::make_pair(149, 0));  // the last line has no next
+  // the group of ten would cross line 53: it starts page 2
+  EXPECT_EQ(find(g_printed, 139)->page, 1);
+  EXPECT_EQ(find(g_printed, 140)->page, 2);
+  EXPECT_FLOAT_EQ(find(g_printed, 140)->line, 5.0f);
+}
+
+// The font and pitch calls: the family's order, or the module's hook.
+void audit_order(pf::State&, int pitch) {
+  PrtSelectFont(1);
+  pf::font_pitch_calls(pitch);
+  PrtSelectFont(1);
+}
+
+struct FontCase {
+  bool hook;
+  std::vector<std::string> names;
+};
+
+class FontPitch : public ::testing::TestWithParam<FontCase> {};
+
+TEST_P(FontPitch, OrderOfTheCalls) {
+  const FontCase c = GetParam();
+  TraceSession ts;
+  pf::Module m = standin();
+  if (c.hook) m.set_font_pitch = audit_order;
+  pf::State st = make_state(m);
+  pf::set_prt_men(st, 0, 4, 1);
+  pf::set_gyo_limit(st);
+  const size_t before = ts.records("font").size();
+  pf::set_page_origin(st);
+  auto f = ts.records("font");
+  std::vector<std::string> names;
+  for (size_t i = before; i < f.size(); ++i) names.push_back(tr::str(f[i], "name"));
+  EXPECT_EQ(names, c.names);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Modules, FontPitch,
+    ::testing::Values(FontCase{false, {"PrtSetFontSpace", "PrtSetFontScale", "PrtMakeFont"}},
+                      FontCase{true, {"PrtSelectFont", "PrtSetFontSpace", "PrtSetFontScale", "PrtMakeFont",
+                                      "PrtSelectFont"}}));
+
+// The expansion call's failure is logged with the module's label; a failed
+// setting read with the module's label too.
+struct LabelCase {
+  pf::Expansion expand;
+  bool code_in_label;
+  const char* expand_label;
+  const char* setting_label;
+};
+
+class LogLabels : public ::testing::TestWithParam<LabelCase> {};
+
+TEST_P(LogLabels, ByTheModule) {
+  const LabelCase c = GetParam();
+  TraceSession ts;  // no database connection: both reads fail
+  pf::Module m = standin();
+  m.expand = c.expand;
+  m.unaiyo_code_in_label = c.code_in_label;
+  pf::State st = make_state(m);
+  pf::Pass ps;
+  EXPECT_EQ(pf::get_kskamoku(st, ps, 0x100), 0);
+  EXPECT_EQ(pf::get_unaiyou(st, 3660), 0);
+  const std::string log = ts.log_text();
+  EXPECT_NE(log.find(std::string("\tpftest\tget_kskamoku\t") + c.expand_label + "\t"), std::string::npos) << log;
+  EXPECT_NE(log.find(std::string("\tpftest\tget_unaiyou\t") + c.setting_label + "\t"), std::string::npos) << log;
+  pf::free_pass(ps);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modules, LogLabels,
+                         ::testing::Values(LabelCase{{2, 0, "RsbKsTenkai2"}, false, "RsbKsTenkai2", "RdbGetUNaiyo"},
+                                           // the format-2 module logs its RsbKsTenkai3 call as RsbKsTenkai2
+                                           LabelCase{{3, 0, "RsbKsTenkai2"}, false, "RsbKsTenkai2", "RdbGetUNaiyo"},
+                                           LabelCase{{3, 1, "RsbKsTenkai3"}, true, "RsbKsTenkai3",
+                                                     "RdbGetUNaiyo(3660)"}));
+
+// A typed hook receives the module's own record.
+struct OwnRecord : pf::State {
+  explicit OwnRecord(const pf::Module& m) : pf::State(m) {}
+  int heads = 0;
+};
+void own_head(OwnRecord& r) {
+  r.heads += 1;
+}
+
+TEST(ModuleHooks, TypedHookGetsTheModulesRecord) {
+  TraceSession ts;
+  pf::Module m = standin();
+  m.prn_page_head = pf::hook<own_head>;
+  OwnRecord r(m);
+  pf::set_prt_men(r, 0, 4, 1);
+  pf::set_gyo_limit(r);
+  pf::reset_position(r);
+  DBR_KSKAMOKU l = make_line(22, 11);
+  pf::page_top(r, pf::Line{&l, &l});
+  EXPECT_EQ(r.heads, 1);
+}
+
+// Split balance-sheet passes with the module's captions, else one pass.
+TEST(ModulePolicy, SplitPasses) {
+  pf::State st = make_state();
+  st.run.mask = 0x700;
+  st.run.name = "R";
+  pf::PassSpec p[2];
+  ASSERT_EQ(pf::split_passes(st, true, "A", "L", p), 2);
+  EXPECT_EQ(p[0].mask, 0x100);
+  EXPECT_STREQ(p[0].name, "A");
+  EXPECT_EQ(p[1].mask, 0x600);
+  EXPECT_STREQ(p[1].name, "L");
+  ASSERT_EQ(pf::split_passes(st, false, "A", "L", p), 1);
+  EXPECT_EQ(p[0].mask, 0x700);
+  EXPECT_STREQ(p[0].name, "R");
+}
+
+}  // namespace policies
 
 }  // namespace
