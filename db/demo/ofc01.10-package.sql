@@ -1,6 +1,6 @@
 -- Statement data of the demo corporation, database ofc01 (みらい文化振興財団　本部).
 -- The figures agree with each other: the office holds the sums of the
--- two companies, every total is the sum of its lines, the balance sheet
+-- five companies, every total is the sum of its lines, the balance sheet
 -- balances, and the carried-forward balance of the income statement equals
 -- current assets less current liabilities.
 

@@ -4,6 +4,7 @@
 #include <sqlite3.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -61,7 +62,7 @@ class DemoData : public ::testing::Test {
   Corp fx;
 };
 
-const char* kOffices[] = {"ofc01", "ka01", "ka02"};
+const char* kOffices[] = {"ofc01", "ofc12", "ka01", "ka02", "ka03", "ka04", "ka05"};
 
 TEST_F(DemoData, EveryStatementHasLines) {
   for (const char* o : kOffices) {
@@ -120,20 +121,50 @@ TEST_F(DemoData, StatementsAgreeWithEachOther) {
   }
 }
 
-TEST_F(DemoData, TheOfficeHoldsTheSumsOfTheCompanies) {
-  auto office =
-      rows(fx.db_path("ofc01"),
-           "select qk_chohyo, qk_jun, qk_rison, qk_kscode, qk_name, qk_kingaku1, qk_kingaku2, qk_zogen "
-           "from dbr_kskamoku order by 1, 2, 3");
-  ASSERT_FALSE(office.empty());
-  std::string sql = "attach '" + fx.db_path("ka01") + "' as a; attach '" + fx.db_path("ka02") + "' as b;";
-  ASSERT_TRUE(
-      fx.exec("ofc01", sql + "create table sums as select x.qk_chohyo, x.qk_jun, x.qk_rison, x.qk_kscode, "
-                             "x.qk_name, x.qk_kingaku1 + y.qk_kingaku1, x.qk_kingaku2 + y.qk_kingaku2, "
-                             "x.qk_zogen + y.qk_zogen from a.dbr_kskamoku x join b.dbr_kskamoku y using "
-                             "(qk_type, qk_ptrcode, qk_chohyo, qk_jun, qk_rison) order by 1, 2, 3;"))
+// The statement lines and balances of an office, with the sums of the same
+// rows over its companies' databases.
+struct Sums {
+  std::vector<std::string> office, companies;
+};
+
+Sums sums_of(Corp& fx, const std::string& office, const std::vector<std::string>& companies) {
+  Sums s;
+  s.office = rows(fx.db_path(office),
+                  "select 'L', qk_chohyo, qk_jun, qk_rison, qk_kscode, qk_name, qk_kingaku1, qk_kingaku2, "
+                  "qk_zogen from dbr_kskamoku union all select 'Z', zn_level, zn_mcode, zn_scode, zn_pair, '', "
+                  "zn_first, zn_second, 0 from dat_zandaka order by 1, 2, 3, 4, 5");
+  std::string sql, lines, bal;
+  for (size_t i = 0; i < companies.size(); ++i) {
+    std::string a = "c" + std::to_string(i);
+    sql += "attach '" + fx.db_path(companies[i]) + "' as " + a + ";";
+    lines += std::string(i ? " union all " : "") +
+             "select qk_chohyo, qk_jun, qk_rison, qk_kscode, qk_name, qk_kingaku1, qk_kingaku2, qk_zogen from " +
+             a + ".dbr_kskamoku";
+    bal += std::string(i ? " union all " : "") +
+           "select zn_level, zn_mcode, zn_scode, zn_pair, zn_first, zn_second from " + a + ".dat_zandaka";
+  }
+  EXPECT_TRUE(fx.exec(
+      office, sql + "create table sums as select 'L', qk_chohyo, qk_jun, qk_rison, qk_kscode, qk_name, "
+                    "sum(qk_kingaku1), sum(qk_kingaku2), sum(qk_zogen) from (" +
+                    lines +
+                    ") group by 2, 3, 4, 5, 6 union all select 'Z', zn_level, zn_mcode, zn_scode, zn_pair, '', "
+                    "sum(zn_first), sum(zn_second), 0 from (" +
+                    bal + ") group by 2, 3, 4, 5;"))
       << fx.error();
-  EXPECT_EQ(rows(fx.db_path("ofc01"), "select * from sums order by 1, 2, 3"), office);
+  s.companies = rows(fx.db_path(office), "select * from sums");
+  // the created table keeps the pair as text, so the two sides are sorted here
+  std::sort(s.office.begin(), s.office.end());
+  std::sort(s.companies.begin(), s.companies.end());
+  return s;
+}
+
+TEST_F(DemoData, TheOfficesHoldTheSumsOfTheirCompanies) {
+  Sums one = sums_of(fx, "ofc01", {"ka01", "ka02", "ka03", "ka04", "ka05"});
+  ASSERT_FALSE(one.office.empty());
+  EXPECT_EQ(one.companies, one.office);
+  Sums two = sums_of(fx, "ofc12", {"ka01", "ka02"});
+  ASSERT_FALSE(two.office.empty());
+  EXPECT_EQ(two.companies, two.office);
 }
 
 TEST_F(DemoData, AccountsAndDepartmentsLineUp) {
@@ -149,7 +180,7 @@ TEST_F(DemoData, AccountsAndDepartmentsLineUp) {
         "0");
     EXPECT_NE(fx.query(o, "select count(*) from dbr_kamoku where km_scode is not null"), "0");
   }
-  for (const char* o : {"ka01", "ka02"}) {
+  for (const char* o : {"ka01", "ka02", "ka03", "ka04", "ka05"}) {
     SCOPED_TRACE(o);
     EXPECT_EQ(
         fx.query(
@@ -160,7 +191,7 @@ TEST_F(DemoData, AccountsAndDepartmentsLineUp) {
         "0");
     EXPECT_NE(fx.query(o, "select count(*) from dbr_kskamoji"), "0");
   }
-  // The companies of corporation 1 and their databases.
+  // The companies of corporations 1 and 2 and their databases, by output position.
   EXPECT_EQ(
       rows(
           fx.db_path("dcm"),
@@ -168,7 +199,11 @@ TEST_F(DemoData, AccountsAndDepartmentsLineUp) {
           "dbc_kaikanri "
           "where ss_shuyaku = hj_shuyaku and ss_hoid = hj_hoid and ck_kaid = hj_kaid and ka_id = hj_kaid and "
           "hj_hoid = 1 order by ss_out, ck_kaishacd, ck_kaishanm"),
-      (std::vector<std::string>{"1|1|1|ka01", "2|2|2|ka02"}));
+      (std::vector<std::string>{"1|1|1|ka01", "3|3|2|ka03", "4|4|3|ka04", "5|5|4|ka05", "2|2|5|ka02"}));
+  EXPECT_EQ(rows(fx.db_path("dcm"),
+                 "select hj_kaid, hj_shuyaku, ss_out from dbc_hjkanri, dbc_sokatu where ss_shuyaku = hj_shuyaku "
+                 "and ss_hoid = hj_hoid and hj_hoid = 2 order by ss_out"),
+            (std::vector<std::string>{"1|1|1", "2|2|2"}));
 }
 
 // The system-kind-31 office: its own corporation, statements and headings.
@@ -269,6 +304,7 @@ TEST(BuildDb, BuildsEveryOwnerAndRebuildsFromScratch) {
   std::string cmd = "sh " + novik::fixture::source_dir() + "/db/build_db.sh '" + out + "' >/dev/null 2>&1";
   ASSERT_EQ(std::system(cmd.c_str()), 0) << "sqlite3 command missing?";
   for (const char* o : {"acm", "dcm", "ofc01", "ka01", "ka02", "ofc31"})
+  for (const std::string& o : novik::fixture::default_owners())
     EXPECT_TRUE(std::filesystem::exists(out + "/" + o + ".db")) << o;
   std::string before = rows(out + "/ofc01.db", "select count(*) from dbr_kskamoku").front();
   EXPECT_NE(before, "0");

@@ -641,7 +641,7 @@ TEST_F(DemoCorp, EveryCompanyOfTheCorporationHasItsDatabase) {
     ASSERT_TRUE(std::filesystem::exists(corp_->db_path(kk.ka_dbname))) << kk.ka_dbname;
     ++companies;
   }
-  EXPECT_EQ(companies, 2);
+  EXPECT_EQ(companies, 5);
 }
 
 TEST_F(DemoCorp, DepartmentsMapToAmountsOfTheirCompany) {
@@ -664,7 +664,7 @@ TEST_F(DemoCorp, DepartmentsMapToAmountsOfTheirCompany) {
 }
 
 TEST_F(DemoCorp, BalancesAddUpToTheInventoryLines) {
-  for (const char* owner : {"ofc01", "ka01", "ka02"}) {
+  for (const char* owner : {"ofc01", "ofc12", "ka01", "ka02", "ka03", "ka04", "ka05"}) {
     SCOPED_TRACE(owner);
     ASSERT_EQ(RdbConnect((std::string(owner) + "@fx").c_str()), 0);
     sqlite3_stmt* st = nullptr;

@@ -90,29 +90,35 @@ class Demo : public ::testing::Test {
   Corp fx;
 };
 
-TEST_F(Demo, SummaryRowsOfTheTwoCompanies) {
+// The companies of corporation 1 in the output order of their units.
+const char* const kByOutput[] = {"ka01", "ka03", "ka04", "ka05", "ka02"};
+
+TEST_F(Demo, SummaryRowsOfTheFiveCompanies) {
   // title 2: requesting program 5710; company 1: system kind 11
   std::vector<Item> items = {{230, 0, 12}, {4170, 0, 1}};
   for (short r = 1; r <= 5; ++r) items.push_back({4200, r, 1});
   std::string key = store_sitei(2, items);
   ASSERT_EQ(initial_shori(nullptr, "dbacm", "dcm@fx", "ofc01@fx", key.c_str(), "1"), 0) << fx.log_text();
   ASSERT_EQ(g_pgm_id, 5710);
-  ASSERT_EQ(g_ss_bs_cnt, 4);  // an empty record, units 1 and 2, an empty record
-  EXPECT_EQ(g_ss_bs[1].ss_shuyaku, 1);
-  EXPECT_EQ(g_ss_bs[2].ss_shuyaku, 2);
+  ASSERT_EQ(g_ss_bs_cnt, 7);  // an empty record, the five units by output position, an empty record
+  const int units[5] = {1, 3, 4, 5, 2};
+  for (int u = 0; u < 5; ++u) EXPECT_EQ(g_ss_bs[u + 1].ss_shuyaku, units[u]) << u;
   ASSERT_GT(g_kskamoku_cnt, 0);
 
   const DAT_KSKAMOKU* r = row_of(g_kskamoku_list, g_kskamoku_cnt, 1, "B1231");
   ASSERT_NE(r, nullptr);
-  const double a1 = amount("ka01", "qk_kingaku1", 1, "B1231"), b1 = amount("ka01", "qk_kingaku2", 1, "B1231");
-  const double a2 = amount("ka02", "qk_kingaku1", 1, "B1231"), b2 = amount("ka02", "qk_kingaku2", 1, "B1231");
-  ASSERT_NE(a1, 0);
-  EXPECT_DOUBLE_EQ(r->ks_kingaku[1].kg_kingaku, a1);
-  EXPECT_DOUBLE_EQ(r->ks_kingaku[2].kg_kingaku, a2);
-  EXPECT_DOUBLE_EQ(r->ks_kingaku[3].kg_kingaku, b1 + b2);
-  EXPECT_DOUBLE_EQ(r->ks_kingaku[0].kg_kingaku, (a1 - b1) + (a2 - b2));
-  EXPECT_EQ(r->ks_kingaku[1].kg_flg, 1);
-  EXPECT_EQ(r->ks_kingaku[2].kg_flg, 1);
+  double net = 0, second = 0;
+  for (int u = 0; u < 5; ++u) {
+    const double a = amount(kByOutput[u], "qk_kingaku1", 1, "B1231");
+    const double b = amount(kByOutput[u], "qk_kingaku2", 1, "B1231");
+    EXPECT_DOUBLE_EQ(r->ks_kingaku[u + 1].kg_kingaku, a) << kByOutput[u];
+    EXPECT_EQ(r->ks_kingaku[u + 1].kg_flg, 1) << kByOutput[u];
+    net += a - b;
+    second += b;
+  }
+  EXPECT_NE(r->ks_kingaku[1].kg_kingaku, 0);
+  EXPECT_DOUBLE_EQ(r->ks_kingaku[6].kg_kingaku, second);
+  EXPECT_DOUBLE_EQ(r->ks_kingaku[0].kg_kingaku, net);
   EXPECT_EQ(uchi_test::count_log(fx.log_text(), "\tget_sou_data\t"), 0) << fx.log_text();
 }
 
@@ -130,25 +136,29 @@ TEST_F(Demo, BreakdownRowsByOfficeAndDepartment) {
   ASSERT_EQ(g_sel_flg[9], 1);
   EXPECT_EQ(g_ss_bs, g_ss_list);
 
-  // offices 1 and 2; the departments of office 1 before its own column
-  ASSERT_EQ(g_uchi_ofc_cnt, 4);
-  ASSERT_EQ(g_uchi_bumon_cnt, 6);
-  const int kinds[6] = {URETSU_BUMON, URETSU_BUMON,  URETSU_OFC_BUMON,
-                        URETSU_OFC,   URETSU_TOTAL1, URETSU_TOTAL2};
-  for (int i = 0; i < 6; ++i) EXPECT_EQ(g_uchi_bumon[i].ur_kind, kinds[i]) << i;
+  // the five offices; the departments of office 1 before its own column
+  ASSERT_EQ(g_uchi_ofc_cnt, 7);
+  ASSERT_EQ(g_uchi_bumon_cnt, 9);
+  const int kinds[9] = {URETSU_BUMON, URETSU_BUMON, URETSU_OFC_BUMON, URETSU_OFC,   URETSU_OFC,
+                        URETSU_OFC,   URETSU_OFC,   URETSU_TOTAL1,    URETSU_TOTAL2};
+  for (int i = 0; i < 9; ++i) EXPECT_EQ(g_uchi_bumon[i].ur_kind, kinds[i]) << i;
 
   // the balance sheet by office
   const DAT_KSKAMOKU* bs = row_of(g_kskamoku_list, g_kskamoku_cnt, 1, "B1231");
   ASSERT_NE(bs, nullptr);
-  const double a1 = amount("ka01", "qk_kingaku1", 1, "B1231"), b1 = amount("ka01", "qk_kingaku2", 1, "B1231");
-  const double a2 = amount("ka02", "qk_kingaku1", 1, "B1231"), b2 = amount("ka02", "qk_kingaku2", 1, "B1231");
-  EXPECT_DOUBLE_EQ(bs->ks_kingaku[0].kg_kingaku, a1);
-  EXPECT_DOUBLE_EQ(bs->ks_kingaku[1].kg_kingaku, a2);
-  EXPECT_DOUBLE_EQ(bs->ks_kingaku[2].kg_kingaku, b1 + b2);
-  EXPECT_DOUBLE_EQ(bs->ks_kingaku[3].kg_kingaku, (a1 - b1) + (a2 - b2));
+  double net = 0, second = 0;
+  for (int u = 0; u < 5; ++u) {
+    const double a = amount(kByOutput[u], "qk_kingaku1", 1, "B1231");
+    const double b = amount(kByOutput[u], "qk_kingaku2", 1, "B1231");
+    EXPECT_DOUBLE_EQ(bs->ks_kingaku[u].kg_kingaku, a) << kByOutput[u];
+    net += a - b;
+    second += b;
+  }
+  EXPECT_DOUBLE_EQ(bs->ks_kingaku[5].kg_kingaku, second);
+  EXPECT_DOUBLE_EQ(bs->ks_kingaku[6].kg_kingaku, net);
 
-  // net assets: office 1 by department from its amount table, office 2 by
-  // its own line
+  // net assets: office 1 by department from its amount table, the other
+  // offices by their own lines
   const DAT_KSKAMOKU* na = row_of(g_kskamoku_list, g_kskamoku_cnt, 24, "F1110");
   ASSERT_NE(na, nullptr);
   const double d1 = dept("ka01", 24, "F1110", "001"), d2 = dept("ka01", 24, "F1110", "002");
@@ -156,12 +166,16 @@ TEST_F(Demo, BreakdownRowsByOfficeAndDepartment) {
   EXPECT_DOUBLE_EQ(na->ks_kingaku[0].kg_kingaku, d1);
   EXPECT_DOUBLE_EQ(na->ks_kingaku[1].kg_kingaku, d2);
   EXPECT_DOUBLE_EQ(na->ks_kingaku[2].kg_kingaku, d1 + d2);
-  EXPECT_DOUBLE_EQ(na->ks_kingaku[3].kg_kingaku, amount("ka02", "qk_kingaku1", 24, "F1110"));
-  EXPECT_DOUBLE_EQ(na->ks_kingaku[5].kg_kingaku, amount("ka01", "qk_kingaku1", 24, "F1110") -
-                                                     amount("ka01", "qk_kingaku2", 24, "F1110") +
-                                                     amount("ka02", "qk_kingaku1", 24, "F1110") -
-                                                     amount("ka02", "qk_kingaku2", 24, "F1110"));
-  for (int i = 0; i < 4; ++i) EXPECT_EQ(na->ks_kingaku[i].kg_flg, 1) << i;
+  double nnet = 0;
+  for (int u = 0; u < 5; ++u) {
+    nnet += amount(kByOutput[u], "qk_kingaku1", 24, "F1110") - amount(kByOutput[u], "qk_kingaku2", 24, "F1110");
+    if (u > 0) {
+      EXPECT_DOUBLE_EQ(na->ks_kingaku[u + 2].kg_kingaku, amount(kByOutput[u], "qk_kingaku1", 24, "F1110"))
+          << kByOutput[u];
+    }
+  }
+  EXPECT_DOUBLE_EQ(na->ks_kingaku[8].kg_kingaku, nnet);
+  for (int i = 0; i < 7; ++i) EXPECT_EQ(na->ks_kingaku[i].kg_flg, 1) << i;
   const std::string log = fx.log_text();
   EXPECT_EQ(uchi_test::count_log(log, "\tget_uchi_data\t") + uchi_test::count_log(log, "\tjigyo_shukei\t"), 0)
       << log;
