@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -87,6 +88,8 @@ class Rv4100Run : public ::testing::Test {
   // The office database of the runs; ofc31 is the demo's system-kind-31 office.
   bool use_office(const std::string& owner) {
     office = owner;
+    // the demo's owners are in every fixture already
+    if (std::filesystem::exists(fx->db_path(owner))) return true;
     return fx->add_owner(owner) && fx->load_demo(owner);
   }
 

@@ -303,7 +303,6 @@ TEST(BuildDb, BuildsEveryOwnerAndRebuildsFromScratch) {
   std::string out = fx.dir() + "/demo-db";
   std::string cmd = "sh " + novik::fixture::source_dir() + "/db/build_db.sh '" + out + "' >/dev/null 2>&1";
   ASSERT_EQ(std::system(cmd.c_str()), 0) << "sqlite3 command missing?";
-  for (const char* o : {"acm", "dcm", "ofc01", "ka01", "ka02", "ofc31"})
   for (const std::string& o : novik::fixture::default_owners())
     EXPECT_TRUE(std::filesystem::exists(out + "/" + o + ".db")) << o;
   std::string before = rows(out + "/ofc01.db", "select count(*) from dbr_kskamoku").front();
