@@ -229,6 +229,15 @@ insert into dbr_kskamoku (qk_type, qk_ptrcode, qk_chohyo, qk_jun, qk_kscode, qk_
     ('0', '1', 62, 10, '6', '0', '', 81, 9, '0', '', '1', '1', '0', 0, 0, '0', '0', '0', '', 0, 0, 0),
     ('0', '1', 62, 20, '11', '0', '', 81, 9, '0', '', '1', '1', '0', 0, 0, '0', '0', '0', '', 0, 0, 0);
 
+-- Cash and deposits and the investment securities close their group in the
+-- inventory with the group total one column to the right; the subtotal of
+-- the current assets sums that column as well.
+update dbr_kskamoku set qk_oshokei = '1', qk_kingaku2 = qk_kingaku1
+ where qk_type = '0' and qk_ptrcode = '1' and qk_chohyo = 41 and qk_kscode in ('M1110', 'M1212');
+update dbr_kskamoku set qk_kingaku2 = (select sum(d.qk_kingaku2) from dbr_kskamoku d
+ where d.qk_type = '0' and d.qk_ptrcode = '1' and d.qk_chohyo = 41 and d.qk_kaipage = 'M1190' and d.qk_seisitu = 21)
+ where qk_type = '0' and qk_ptrcode = '1' and qk_chohyo = 41 and qk_kscode = 'M1190';
+
 -- Notes: the lines' own notes (0), main accounts (1), sub-accounts (2).
 insert into dbr_kszteki (qz_type, qz_ptrcode, qz_chohyo, qz_kamoku, qz_kmcode, qz_kscode, qz_outflg, qz_tekiflg, qz_tekiyo) values
     ('0', '1', 41, '0', 'M1110', '', '2', '1', '運転資金として'),
