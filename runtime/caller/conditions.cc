@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "cp932.h"
+#include "file_read.h"
 #include "novik_conf.h"
 #include "novik_conn.h"
 #include "sitei.h"
@@ -19,6 +20,7 @@ namespace caller {
 namespace {
 
 constexpr size_t MAX_ITEMS = 1000;
+constexpr size_t MAX_FILE = 1u << 20;  // far above MAX_ITEMS lines
 
 bool valid_utf8(const std::string& s) { return novik::cp932::valid_utf8(s); }
 
@@ -111,6 +113,8 @@ bool parse(const std::string& file, const std::string& text, Conditions& out, st
     if (no == 1 && line.compare(0, 3, "\xEF\xBB\xBF") == 0) line.erase(0, 3);
     if (!line.empty() && line.back() == '\r') line.pop_back();
     if (!valid_utf8(line)) return fail("not UTF-8 text");
+    // A NUL would cut a stored text short without a word.
+    if (line.find('\0') != std::string::npos) return fail("a NUL byte in the line");
     std::string t = trim(line);
     if (t.empty() || t[0] == '#') continue;
     size_t eq = t.find('=');
@@ -217,14 +221,15 @@ bool parse(const std::string& file, const std::string& text, Conditions& out, st
 }
 
 bool parse_file(const std::string& file, Conditions& out, std::string& err) {
-  std::ifstream f(file, std::ios::binary);
-  if (!f) {
-    err = file + ": cannot read the print-condition file: " + strerror(errno);
+  // A regular file of bounded size: a FIFO or /dev/zero never ends.
+  std::string text, why;
+  novik::file::ReadOptions opt;
+  opt.max = MAX_FILE;
+  if (!novik::file::read_regular(file, text, why, opt)) {
+    err = file + ": cannot read the print-condition file: " + why;
     return false;
   }
-  std::ostringstream ss;
-  ss << f.rdbuf();
-  return parse(file, ss.str(), out, err);
+  return parse(file, text, out, err);
 }
 
 namespace {

@@ -4,9 +4,11 @@
 #include <unistd.h>
 
 #include <cstdlib>
-#include <fstream>
 #include <map>
 #include <mutex>
+#include <sstream>
+
+#include "file_read.h"
 
 namespace novik::conf {
 namespace {
@@ -60,14 +62,12 @@ std::string absolute(const std::string& p) {
   return p;
 }
 
-bool load_locked(const std::string& path) {
+constexpr size_t kMaxConf = 1u << 20;  // no configuration comes near this
+
+bool parse_locked(const std::string& path, const std::string& text) {
   g_conf = Conf{};
   g_conf.tried = true;
-  std::ifstream in(path);
-  if (!in) {
-    g_conf.error = "cannot read configuration file " + path;
-    return false;
-  }
+  std::istringstream in(text);
   g_conf.file = absolute(path);
   g_conf.dir = dir_of(g_conf.file);
   std::string line, cur;
@@ -107,6 +107,19 @@ bool load_locked(const std::string& path) {
   }
   g_conf.ok = true;
   return true;
+}
+
+bool load_locked(const std::string& path) {
+  std::string text, why;
+  file::ReadOptions opt;
+  opt.max = kMaxConf;
+  if (!file::read_regular(path, text, why, opt)) {
+    g_conf = Conf{};
+    g_conf.tried = true;
+    g_conf.error = "cannot read configuration file " + path + ": " + why;
+    return false;
+  }
+  return parse_locked(path, text);
 }
 
 std::string exe_dir() {
@@ -156,6 +169,11 @@ std::string resolve(const std::string& v) {
 bool load(const std::string& path) {
   std::lock_guard<std::recursive_mutex> lk(g_mu);
   return load_locked(path);
+}
+
+bool load_text(const std::string& path, const std::string& text) {
+  std::lock_guard<std::recursive_mutex> lk(g_mu);
+  return parse_locked(path, text);
 }
 
 const std::string& error() {

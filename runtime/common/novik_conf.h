@@ -15,6 +15,9 @@ namespace novik::conf {
 // the previous configuration is then forgotten.
 bool load(const std::string& path);
 
+// Takes text as the content of the configuration file path (the fuzzer).
+bool load_text(const std::string& path, const std::string& text);
+
 // Why the last load failed, or "" when the configuration is in force.
 const std::string& error();
 

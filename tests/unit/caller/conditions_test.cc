@@ -1,9 +1,11 @@
 #include "conditions.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 
 #include "cp932.h"
 #include "novik_conf.h"
@@ -125,6 +127,11 @@ TEST(Conditions, BadLinesNameTheFileAndLine) {
       {"printer = \"\xF0\x9F\x98\x80\"\n", "f.cond:4: printer text has a character that CP932 cannot hold"},
       {"printer = \"" + std::string(128, 'p') + "\"\n", "f.cond:4: printer text longer than 127 bytes"},
       {"230 =\n", "f.cond:4: item 230 has no value"},
+      // not UTF-8 is called that, never a CP932 problem
+      {"530/0 = \"\xC0\x80\"\n", "f.cond:4: not UTF-8 text"},      // overlong NUL
+      {"530/0 = \"\xED\xA0\x80\"\n", "f.cond:4: not UTF-8 text"},  // a surrogate
+      {"530/0 = \"\xF4\x90\x80\x80\"\n", "f.cond:4: not UTF-8 text"},  // past U+10FFFF
+      {std::string("530/0 = \"2024\0" "0401\"\n", 17), "f.cond:4: a NUL byte in the line"},
       // the pattern goes on as one digit: the last pattern item decides
       {"4250 = 7\n", "f.cond:4: pattern number 10 (item 4250) is not a single digit"},
       {"4170 = -1\n", "f.cond:4: pattern number -1 (item 4170) is not a single digit"},
@@ -175,4 +182,31 @@ TEST(Conditions, EveryDemoFileParsesAgainstTheDemoConfiguration) {
   }
   EXPECT_GE(files, 5);
   novik::conf::reset();
+}
+
+// Only a regular file of bounded size is read: a FIFO, a device or a
+// directory gets a clear refusal instead of a hang or an endless read.
+TEST(Conditions, OnlyARegularFileOfBoundedSizeIsRead) {
+  char tmpl[] = "/tmp/cond-file-XXXXXX";
+  std::string dir = mkdtemp(tmpl);
+  std::string fifo = dir + "/fifo", big = dir + "/big.cond";
+  ASSERT_EQ(0, mkfifo(fifo.c_str(), 0600));
+  std::ofstream(big) << std::string((1u << 20) + 1, '#');
+  struct {
+    std::string path;
+    std::string why;
+  } cases[] = {
+      {fifo, "not a regular file"},
+      {"/dev/zero", "not a regular file"},
+      {dir, "a directory, not a file"},
+      {big, "larger than 1048576 bytes"},
+      {dir + "/missing", "No such file or directory"},
+  };
+  for (auto& c : cases) {
+    caller::Conditions out;
+    std::string err;
+    EXPECT_FALSE(caller::parse_file(c.path, out, err));
+    EXPECT_EQ(c.path + ": cannot read the print-condition file: " + c.why, err);
+  }
+  std::filesystem::remove_all(dir);
 }
