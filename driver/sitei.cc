@@ -159,6 +159,11 @@ bool apply_sitei(const void* rec, int size) {
   set_defaults();
 
   int n = head.ts_cnt;
+  if (n < 0) {
+    // No count of items: as unreadable as a short record.
+    RcmPutLog("rv4100", "get_sitei", "TMP_SITEI", n);
+    return false;
+  }
   int room = (size - TMP_SITEI_HEAD) / TMP_ITEM_SIZE;
   if (n > room) {
     // Never read past the stored record.

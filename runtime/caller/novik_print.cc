@@ -2,29 +2,44 @@
 //
 // The calling package program: stores the print conditions of CONDITIONS as
 // a TMP_SITEI record in the temporary parameter store, starts rv4100 with
-// its seven arguments, waits, and reports rv4100's full exit code and the
-// PDF files that the run wrote. Bad input is reported as FILE:LINE and
-// rv4100 is then not started (exit code 2).
-#include <dirent.h>
+// its seven arguments, waits, and reports what its own run did: rv4100's
+// full exit code, the PDF files that the run wrote, the failures that cost
+// output (on stderr), and a line when no page was printed. Bad input is
+// reported as FILE:LINE and rv4100 is then not started (exit code 2).
+//
+// Exit code: rv4100's, except 3 when rv4100 ended with 0 but the run lost
+// output (a database that could not be opened or read, an output that could
+// not be written, a failed printer command, fonts not found).
+//
+// SIGTERM, SIGINT and SIGHUP go on to rv4100, which closes its print job;
+// the record is removed and the run reported as usual.
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <map>
-#include <set>
 #include <string>
 #include <vector>
 
 #include "conditions.h"
+#include "file_read.h"
 #include "novik_conf.h"
 #include "noviksys.h"
 #include "novrsb.h"
+#include "run_report.h"
 
 namespace {
 
 constexpr int EXIT_USAGE = 2;
+constexpr int EXIT_LOST_OUTPUT = 3;       // rv4100 ended with 0, but output was lost
+constexpr size_t kMaxLogRead = 64u << 20;  // of the log appended during one run
+
+// The stored record, removed however this process ends.
+std::string g_key;
+void remove_record() {
+  if (!g_key.empty()) unlink(g_key.c_str());
+  g_key.clear();
+}
 
 void usage(FILE* f) {
   fprintf(f,
@@ -41,55 +56,33 @@ void usage(FILE* f) {
 
 off_t file_size(const std::string& path) {
   struct stat st;
-  return !path.empty() && stat(path.c_str(), &st) == 0 ? st.st_size : 0;
+  return !path.empty() && lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) ? st.st_size : 0;
 }
 
-// *.pdf files of a directory with their modification times.
-std::map<std::string, long long> pdf_files(const std::string& dir) {
-  std::map<std::string, long long> out;
-  DIR* d = dir.empty() ? nullptr : opendir(dir.c_str());
-  if (!d) return out;
-  while (dirent* e = readdir(d)) {
-    std::string n = e->d_name;
-    if (n.size() < 5 || n.compare(n.size() - 4, 4, ".pdf") != 0) continue;
-    std::string p = dir + "/" + n;
-    struct stat st;
-    if (stat(p.c_str(), &st) == 0 && S_ISREG(st.st_mode))
-      out[p] = static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
-  }
-  closedir(d);
-  return out;
+// The log appended since offset: a regular file, never through a link, at
+// most kMaxLogRead bytes.
+std::string log_since(const std::string& log, off_t offset, std::string& why) {
+  std::string text;
+  novik::file::ReadOptions opt;
+  opt.max = kMaxLogRead;
+  opt.cut = true;
+  opt.follow = false;
+  opt.offset = offset;
+  if (!novik::file::read_regular(log, text, why, opt)) return "";
+  why.clear();
+  return text;
 }
 
-// Paths that the print service logged ("pdf: PATH" labels) after offset.
-std::vector<std::string> logged_pdfs(const std::string& log, off_t offset) {
-  std::vector<std::string> out;
-  std::ifstream f(log, std::ios::binary);
-  if (!f) return out;
-  f.seekg(offset);
-  std::string line;
-  std::set<std::string> seen;
-  while (std::getline(f, line)) {
-    // time, pid, module, function, label, code
-    size_t pos = 0;
-    for (int field = 0; field < 4 && pos != std::string::npos; ++field) {
-      pos = line.find('\t', pos);
-      if (pos != std::string::npos) ++pos;
-    }
-    if (pos == std::string::npos) continue;
-    size_t end = line.find('\t', pos);
-    if (end == std::string::npos) continue;
-    std::string label = line.substr(pos, end - pos);
-    if (label.compare(0, 5, "pdf: ") != 0) continue;
-    std::string path = label.substr(5);
-    if (!path.empty() && seen.insert(path).second) out.push_back(path);
-  }
-  return out;
+// The log line as a person reads it: its fields with blanks between.
+std::string shown(const caller::LogLine& l) {
+  return l.module + " " + l.function + ": " + l.label + " (code " + std::to_string(l.code) + ")";
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Before any thread: a signal goes on to the program we start.
+  LsWatchSignals(LS_SIGNALS_FORWARD);
   std::string conf_file, cond_file;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
@@ -149,11 +142,11 @@ int main(int argc, char** argv) {
   }
   std::string key_text = key;
   free(key);
+  g_key = key_text;
+  LsRegisterExitHook(remove_record);
 
   std::string log = novik::conf::path("paths", "log");
-  std::string output = novik::conf::path("paths", "output");
   off_t log_start = file_size(log);
-  auto before = pdf_files(output);
 
   std::vector<std::string> args = {cond.acm,   cond.dcm, cond.pass2,  cond.office,
                                    cond.pass4, key_text, cond.company};
@@ -162,17 +155,36 @@ int main(int argc, char** argv) {
   argp.push_back(nullptr);
   int rc = LsCreateProcessWait(program.c_str(), argp.data());
   // Nobody reads the record after the run.
-  unlink(key_text.c_str());
+  remove_record();
 
   printf("rv4100: exit code %d\n", rc);
-  std::vector<std::string> pdfs = logged_pdfs(log, log_start);
-  if (pdfs.empty()) {
-    for (auto& [path, mtime] : pdf_files(output)) {
-      auto it = before.find(path);
-      if (it == before.end() || it->second != mtime) pdfs.push_back(path);
-    }
+  std::string why;
+  std::string text = log.empty() ? std::string() : log_since(log, log_start, why);
+  caller::RunReport run = caller::read_run(text, static_cast<long>(getpid()));
+  for (auto& p : run.pdfs) printf("pdf: %s\n", p.c_str());
+  if (run.interrupted) printf("interrupted: %s\n", shown(run.interrupt).c_str());
+  if (run.pdfs.empty()) {
+    // Why we know: the line of the log that says so, or that there is none.
+    if (log.empty())
+      printf("no pages were printed that this run can tell of: no [paths] log is set\n");
+    else if (!why.empty())
+      printf("no pages were printed that this run can tell of: log %s: %s\n", log.c_str(), why.c_str());
+    else if (!run.no_pages.empty())
+      printf("no pages were printed: %s\n", shown(run.no_pages.back()).c_str());
+    else
+      printf("no pages were printed: the log %s has no pdf line of this run\n", log.c_str());
   }
-  for (auto& p : pdfs) printf("pdf: %s\n", p.c_str());
   fflush(stdout);
+  for (int k = 0; k < caller::LOSS_KINDS; ++k) {
+    const caller::Loss& l = run.losses[k];
+    if (l.count == 0) continue;
+    fprintf(stderr, "novik-print: %s: %s%s\n", caller::loss_words(static_cast<caller::LossKind>(k)),
+            shown(l.first).c_str(),
+            l.count > 1 ? (" and " + std::to_string(l.count - 1) + " more in the log").c_str() : "");
+  }
+  if (rc == 0 && run.any_loss) {
+    fprintf(stderr, "novik-print: completed with failures (exit code %d); see %s\n", EXIT_LOST_OUTPUT, log.c_str());
+    LsExitProcess(EXIT_LOST_OUTPUT);
+  }
   LsExitProcess(rc);
 }

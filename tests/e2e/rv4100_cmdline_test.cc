@@ -25,6 +25,13 @@ TEST(Rv4100CommandLine, FewerThanSevenStringsEndWithTwo) {
     EXPECT_NE(log.find("\trv4100\tWinMain\tLsSplitCmdLine\t" + std::to_string(n) + "\n"), std::string::npos)
         << log;
   }
+  // A company number that is not a whole number is refused the same way.
+  for (const char* company : {"2x", "", " 1", "1.5", "12345678901"}) {
+    std::vector<std::string> args = {"dbacm", "dbdcm", "", "ofc01", "", "key", company};
+    e2e::Run r = e2e::run(NOVIK_BIN_DIR "/rv4100", args, {"NOVIK_CONF=" + dir + "/package.conf"});
+    EXPECT_EQ(r.status, 2) << company;
+    EXPECT_NE(r.err.find("is not a whole number"), std::string::npos) << company << r.err;
+  }
   // nothing else was touched: no print output, no store records
   std::ifstream out(dir + "/out");
   EXPECT_FALSE(out.good());

@@ -1,4 +1,5 @@
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <gtest/gtest.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -45,6 +46,8 @@ struct Site {
                                             "output = out\nprograms = bin\n";
     setenv("STUB_OUT", (dir + "/stub.txt").c_str(), 1);
     unsetenv("STUB_EXIT");
+    unsetenv("STUB_LOG");
+    unsetenv("STUB_NO_PDF");
   }
   ~Site() {
     RcmCloseLog();
@@ -168,5 +171,66 @@ TEST(NovikPrint, MissingFilesGetAClearMessage) {
   r = site.run({});
   EXPECT_EQ(2, r.status);
   EXPECT_NE(std::string::npos, r.err.find("usage: novik-print"));
+  EXPECT_FALSE(std::filesystem::exists(site.dir + "/stub.txt"));
+}
+
+// What novik-print tells of its own run: the failures that cost output on
+// stderr, exit 3 when the program itself ended with 0, and a line when no
+// page was printed, with the log line it knows it from.
+TEST(NovikPrint, TellsTheFailuresAndTheRunWithoutPages) {
+  struct Case {
+    const char* what;
+    const char* exit;  // STUB_EXIT
+    bool pdf;
+    const char* log;   // STUB_LOG
+    int status;
+    const char* out;   // in stdout
+    const char* err;   // in stderr ("" none expected)
+  } cases[] = {
+      {"clean", "0", true, "", 0, "pdf: ", ""},
+      {"nothing selected", "0", false, "novik|PrtEnd|no pages printed|0", 0,
+       "no pages were printed: novik PrtEnd: no pages printed (code 0)", ""},
+      {"no log line at all", "0", false, "", 0, "no pages were printed: the log ", ""},
+      {"output lost", "0", true, "novik|PrtEnd|pdf write failed: /x.pdf: No space left on device|28", 3, "",
+       "novik-print: an output could not be written: novik PrtEnd: pdf write failed: /x.pdf: No space left on "
+       "device (code 28)\nnovik-print: completed with failures (exit code 3)"},
+      {"database", "0", false, "novodbc|connect|file is not a database|26;rv4100|initial_shori|RdbConnect[ofc]|-26",
+       3, "no pages were printed", "novik-print: a database could not be opened: novodbc connect: file is not a database (code 26) and 1 more"},
+      {"printer", "0", true, "novik|PrtEnd|printer: /x.pdf|1", 3, "", "the printer command failed"},
+      {"fonts", "0", true, "novik|PrtNewPage|font IPAexMincho not found, printing with no font|1", 3, "",
+       "fonts not found"},
+      {"the program's own code stays", "420", true, "novik|PrtEnd|pdf write failed: /x.pdf: x|28", 420 & 0xFF,
+       "rv4100: exit code 420", "an output could not be written"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Site site;
+    std::string cond = site.cond("good.cond", GOOD);
+    setenv("STUB_EXIT", c.exit, 1);
+    setenv("STUB_LOG", c.log, 1);
+    if (!c.pdf) setenv("STUB_NO_PDF", "1", 1);
+    Result r = site.run({"--conf", site.dir + "/package.conf", cond});
+    EXPECT_EQ(c.status, r.status) << r.err;
+    EXPECT_NE(std::string::npos, r.out.find(c.out)) << r.out;
+    if (*c.err)
+      EXPECT_NE(std::string::npos, r.err.find(c.err)) << r.err;
+    else
+      EXPECT_EQ("", r.err);
+  }
+}
+
+// Only regular files are read, of the configuration as of the conditions.
+TEST(NovikPrint, RefusesADirectoryOrFifoForItsFiles) {
+  Site site;
+  std::string cond = site.cond("good.cond", GOOD);
+  Result r = site.run({"--conf", site.dir, cond});
+  EXPECT_EQ(2, r.status);
+  EXPECT_NE(std::string::npos, r.err.find("a directory, not a file")) << r.err;
+  std::string fifo = site.dir + "/fifo.cond";
+  ASSERT_EQ(0, mkfifo(fifo.c_str(), 0600));
+  r = site.run({"--conf", site.dir + "/package.conf", fifo});
+  EXPECT_EQ(2, r.status);
+  EXPECT_NE(std::string::npos, r.err.find("fifo.cond: cannot read the print-condition file: not a regular file"))
+      << r.err;
   EXPECT_FALSE(std::filesystem::exists(site.dir + "/stub.txt"));
 }

@@ -1,6 +1,7 @@
 // Records its command line and the print-condition record it was given into
 // $STUB_OUT, writes a PDF into [paths] output and logs it as the print
-// service does, then exits with $STUB_EXIT.
+// service does (not with $STUB_NO_PDF), logs the lines of $STUB_LOG
+// ("module|function|label|code;..."), then exits with $STUB_EXIT.
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -31,9 +32,21 @@ int main(int argc, char** argv) {
     }
   }
   out.close();
-  std::string pdf = novik::conf::path("paths", "output") + "/stub-1.pdf";
-  std::ofstream(pdf) << "%PDF-1.4\n";
-  RcmPutLog("novikprt", "PrtEnd", ("pdf: " + pdf).c_str(), 0);
+  if (!getenv("STUB_NO_PDF")) {
+    std::string pdf = novik::conf::path("paths", "output") + "/stub-1.pdf";
+    std::ofstream(pdf) << "%PDF-1.4\n";
+    RcmPutLog("novikprt", "PrtEnd", ("pdf: " + pdf).c_str(), 0);
+  }
+  std::string lines = getenv("STUB_LOG") ? getenv("STUB_LOG") : "";
+  for (size_t b = 0; b < lines.size();) {
+    size_t e = lines.find(';', b);
+    std::string l = lines.substr(b, e == std::string::npos ? std::string::npos : e - b);
+    b = e == std::string::npos ? lines.size() : e + 1;
+    size_t p1 = l.find('|'), p2 = l.find('|', p1 + 1), p3 = l.find('|', p2 + 1);
+    if (p3 == std::string::npos) continue;
+    RcmPutLog(l.substr(0, p1).c_str(), l.substr(p1 + 1, p2 - p1 - 1).c_str(), l.substr(p2 + 1, p3 - p2 - 1).c_str(),
+              atoi(l.substr(p3 + 1).c_str()));
+  }
   const char* code = getenv("STUB_EXIT");
   LsExitProcess(code ? atoi(code) : 0);
 }

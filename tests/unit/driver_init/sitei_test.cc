@@ -173,9 +173,11 @@ TEST_F(Sitei, ItemCountCutToStoredRecord) {
   EXPECT_EQ(g_kikan, 6);
   EXPECT_EQ(g_form_mode, 2);
 
+  // A negative count is refused like a short record (the run then ends with 2).
   reset_sitei();
-  ASSERT_TRUE(apply(record({{230, 0, 6, nullptr}}, -3 + 65536)));  // negative as a short
+  EXPECT_FALSE(apply(record({{230, 0, 6, nullptr}}, -3 + 65536)));  // negative as a short
   EXPECT_EQ(g_kikan, 0);
+  EXPECT_EQ(g_form_mode, 2);
 }
 
 TEST_F(Sitei, ShortOrMissingRecordStillSetsDefaults) {
