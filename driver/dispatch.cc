@@ -1,57 +1,40 @@
-// Report rows and dispatch tables. A printer module that is not part of this
-// build is a null entry, which the report loop skips; the build defines
-// NOVIK_HAVE_<module> for every module it links.
+// Report rows and dispatch tables, and the printer modules not built yet.
 #include "dispatch.h"
 
 #include <cstring>
+#include <string>
+
+#include "novrsb.h"
+
+// Printer modules not built yet, one a line: a report routed to one of them
+// logs one line naming the module and the report code and prints nothing
+// (the previous result goes on). A module that lands removes its line here.
+namespace {
+int not_built(const char* module, const PRT_CHOHYO* pc) {
+  RcmPutLog("rv4100", "chohyo_tsk", (std::string("printer module not built: ") + module).c_str(), pc->pc_chohyo_cd);
+  return pc->pc_prev;
+}
+}  // namespace
+int rv6140_main(PRT_PARAM*, PRT_CHOHYO* pc, char*, char*) { return not_built("rv6140", pc); }
+int rv6340_main(PRT_PARAM*, PRT_CHOHYO* pc, char*, char*) { return not_built("rv6340", pc); }
+int rv6440_main(PRT_PARAM*, PRT_CHOHYO* pc, char*, char*) { return not_built("rv6440", pc); }
+int rv6540_main(PRT_PARAM*, PRT_CHOHYO* pc, char*, char*) { return not_built("rv6540", pc); }
+int rv6540m_main(PRT_PARAM*, PRT_CHOHYO* pc, char*, char*) { return not_built("rv6540m", pc); }
+int rv6540n_main(PRT_PARAM*, PRT_CHOHYO* pc, char*, char*) { return not_built("rv6540n", pc); }
+int rv6740_main(PRT_PARAM*, PRT_CHOHYO* pc, char*, char*) { return not_built("rv6740", pc); }
+int RV6940_main(PRT_PARAM*, PRT_CHOHYO* pc, char*, char*) { return not_built("RV6940", pc); }
 
 namespace {
 
-#ifdef NOVIK_HAVE_rv6140
 constexpr PRT_ENTRY E6140 = rv6140_main;
-#else
-constexpr PRT_ENTRY E6140 = nullptr;
-#endif
-#ifdef NOVIK_HAVE_rv6240
 constexpr PRT_ENTRY E6240 = rv6240_main;
-#else
-constexpr PRT_ENTRY E6240 = nullptr;
-#endif
-#ifdef NOVIK_HAVE_rv6340
 constexpr PRT_ENTRY E6340 = rv6340_main;
-#else
-constexpr PRT_ENTRY E6340 = nullptr;
-#endif
-#ifdef NOVIK_HAVE_rv6440
 constexpr PRT_ENTRY E6440 = rv6440_main;
-#else
-constexpr PRT_ENTRY E6440 = nullptr;
-#endif
-#ifdef NOVIK_HAVE_rv6540
 constexpr PRT_ENTRY E6540 = rv6540_main;
-#else
-constexpr PRT_ENTRY E6540 = nullptr;
-#endif
-#ifdef NOVIK_HAVE_rv6540m
 constexpr PRT_ENTRY E6540M = rv6540m_main;
-#else
-constexpr PRT_ENTRY E6540M = nullptr;
-#endif
-#ifdef NOVIK_HAVE_rv6540n
 constexpr PRT_ENTRY E6540N = rv6540n_main;
-#else
-constexpr PRT_ENTRY E6540N = nullptr;
-#endif
-#ifdef NOVIK_HAVE_rv6740
 constexpr PRT_ENTRY E6740 = rv6740_main;
-#else
-constexpr PRT_ENTRY E6740 = nullptr;
-#endif
-#ifdef NOVIK_HAVE_RV6940
 constexpr PRT_ENTRY E6940 = RV6940_main;
-#else
-constexpr PRT_ENTRY E6940 = nullptr;
-#endif
 
 // Report names, CP932.
 char n_empty[] = "";

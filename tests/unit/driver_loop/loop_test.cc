@@ -103,36 +103,15 @@ const char* const kTableC[10][2][2] = {
     {{"", ""}, {"", ""}},
 };
 
-// The entry the build links for a module, null when it is not built.
+// The entry of a module (a module not built yet has its logging entry).
 PRT_ENTRY module_entry(const std::string& m) {
-#ifdef NOVIK_HAVE_rv6140
-  if (m == "rv6140") return rv6140_main;
-#endif
-#ifdef NOVIK_HAVE_rv6240
-  if (m == "rv6240") return rv6240_main;
-#endif
-#ifdef NOVIK_HAVE_rv6340
-  if (m == "rv6340") return rv6340_main;
-#endif
-#ifdef NOVIK_HAVE_rv6440
-  if (m == "rv6440") return rv6440_main;
-#endif
-#ifdef NOVIK_HAVE_rv6540
-  if (m == "rv6540") return rv6540_main;
-#endif
-#ifdef NOVIK_HAVE_rv6540m
-  if (m == "rv6540m") return rv6540m_main;
-#endif
-#ifdef NOVIK_HAVE_rv6540n
-  if (m == "rv6540n") return rv6540n_main;
-#endif
-#ifdef NOVIK_HAVE_rv6740
-  if (m == "rv6740") return rv6740_main;
-#endif
-#ifdef NOVIK_HAVE_RV6940
-  if (m == "RV6940") return RV6940_main;
-#endif
-  (void)m;
+  static const std::pair<const char*, PRT_ENTRY> entries[] = {
+      {"rv6140", rv6140_main}, {"rv6240", rv6240_main},   {"rv6340", rv6340_main},
+      {"rv6440", rv6440_main}, {"rv6540", rv6540_main},   {"rv6540m", rv6540m_main},
+      {"rv6540n", rv6540n_main}, {"rv6740", rv6740_main}, {"RV6940", RV6940_main},
+  };
+  for (auto& [name, entry] : entries)
+    if (m == name) return entry;
   return nullptr;
 }
 
@@ -416,6 +395,18 @@ TEST_F(Loop, SheetResultTravelsAndNullEntryKeepsIt) {
   EXPECT_EQ(g_calls[1].pc.pc_prev, 3);
   EXPECT_EQ(g_calls[2].pc.pc_prev, 4);  // row 2 had no entry
   EXPECT_EQ(g_calls[3].pc.pc_prev, 2);
+}
+
+// A report routed to a printer module not built yet: one log line naming
+// the module and the report, and the sheet result goes on unchanged.
+TEST_F(Loop, NotBuiltModuleLogsItsNameAndTheReport) {
+  select_rows({1, 2, 7});
+  chohyo_func_a[7][0] = rv6340_main;
+  g_results = {3, 2};
+  EXPECT_EQ(run(5110), 2);  // the audit page kept the result before it
+  EXPECT_EQ(cells_called(), (std::vector<int>{cell_a(1, 0), cell_a(2, 0)}));
+  const std::string log = log_text(log_mark);
+  EXPECT_NE(log.find("\trv4100\tchohyo_tsk\tprinter module not built: rv6340\t5060"), std::string::npos) << log;
 }
 
 TEST_F(Loop, StopResults) {
