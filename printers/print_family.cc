@@ -281,6 +281,16 @@ void set_ami(const State& st, PRT_KEISEN& box, int code, bool shades, const PRT_
   }
 }
 
+void indent_name(PRT_MOJI& item, int michi, int b, int centre) {
+  if (!shown(item)) return;
+  if (michi >= 1 && michi <= 98) {
+    item.x += static_cast<float>(michi);
+  } else if (michi == 99 && b < centre) {
+    // whole columns, so centred names stay on the grid of the other lines
+    item.x += static_cast<float>((centre - b) / 2);
+  }
+}
+
 void set_kamoku_name(const DBR_KSKAMOKU& line, PRT_MOJI& item, char* buf, int default_width,
                      const NameRule& rule) {
   copy_text(buf, static_cast<int>(sizeof line.qk_name), field(line.qk_name).c_str());
@@ -309,12 +319,7 @@ void set_kamoku_name(const DBR_KSKAMOKU& line, PRT_MOJI& item, char* buf, int de
     b = sjis_len(buf);
     if (b > rule.max_b) b = rule.max_b;
   }
-  if (michi >= 1 && michi <= 98) {
-    if (shown(item)) item.x += static_cast<float>(michi);
-  } else if (michi == 99 && b < rule.michi_width) {
-    // whole columns, so centred names stay on the grid of the other lines
-    if (shown(item)) item.x += static_cast<float>((rule.michi_width - b) / 2);
-  }
+  indent_name(item, michi, b, rule.michi_width);
   if (rule.hide_kind7 && line.qk_seisitu == KIND_7) hide(item);
 }
 
@@ -400,6 +405,8 @@ std::string LineSource::key(int i) const {
 int LineSource::kbn(int i) const {
   return amount_pos ? amount_pos(elem(i)) : get_kbn(line(i));
 }
+
+const DBR_KSKAMOKU ZERO_LINE{};
 
 LineSource line_source(const DBR_KSKAMOKU* lines, int count) {
   LineSource s;
@@ -798,7 +805,10 @@ void shorten_text(char* text, const char* mark) {
 
 void read_footnote(const State& st, long number, char* out, int size) {
   const int set = st.midasi_set;
-  const bool sokya = set == 6020 || set == 6050 || set == 6060 || set == 6070;
+  read_footnote(st, set == 6020 || set == 6050 || set == 6060 || set == 6070, number, out, size);
+}
+
+void read_footnote(const State& st, bool sokya, long number, char* out, int size) {
   DAT_KSKYAKU rec{};
   int rc = sokya ? RdbGetKsSokya(&rec, number) : RdbGetKsKyaku(&rec, number);
   out[0] = 0;

@@ -54,6 +54,9 @@ struct Line {
   }
 };
 
+// An all-zero statement line.
+extern const DBR_KSKAMOKU ZERO_LINE;
+
 // A print list: count + 1 elements of stride bytes, the last all zero (the
 // sentinel); each element holds its statement line at line_at. The group key
 // and the amount position are read through the source, so that a print line
@@ -63,12 +66,19 @@ struct LineSource {
   int count = 0;
   size_t stride = sizeof(DBR_KSKAMOKU);
   size_t line_at = 0;
+  // Set when each element points to its statement line instead of holding
+  // it (a null pointer reads as an all-zero line).
+  const DBR_KSKAMOKU* (*line_of)(const void* elem) = nullptr;
   std::string (*group_key)(const void* elem) = nullptr;
   int (*amount_pos)(const void* elem) = nullptr;
 
   const void* elem(int i) const { return static_cast<const char*>(base) + stride * static_cast<size_t>(i); }
   // Element i; count gives the sentinel.
   Line at(int i) const {
+    if (line_of) {
+      const DBR_KSKAMOKU* k = line_of(elem(i));
+      return Line{k ? k : &ZERO_LINE, elem(i)};
+    }
     return Line{reinterpret_cast<const DBR_KSKAMOKU*>(static_cast<const char*>(elem(i)) + line_at), elem(i)};
   }
   const DBR_KSKAMOKU& line(int i) const { return *at(i).k; }
@@ -86,6 +96,24 @@ LineSource line_source(const T* elems, int count, DBR_KSKAMOKU T::*m) {
   s.stride = sizeof(T);
   s.line_at = static_cast<size_t>(reinterpret_cast<const char*>(&(static_cast<const T*>(nullptr)->*m)) -
                                   static_cast<const char*>(nullptr));
+  return s;
+}
+// A module's print list of T, each pointing to its statement line in member M
+// (a record derived from DBR_KSKAMOKU).
+template <auto M>
+struct LineRef;
+template <class T, class L, const L* T::*M>
+struct LineRef<M> {
+  using Elem = T;
+  static const DBR_KSKAMOKU* line(const void* e) { return static_cast<const T*>(e)->*M; }
+};
+template <auto M>
+LineSource line_source(const typename LineRef<M>::Elem* elems, int count) {
+  LineSource s;
+  s.base = elems;
+  s.count = count;
+  s.stride = sizeof(typename LineRef<M>::Elem);
+  s.line_of = LineRef<M>::line;
   return s;
 }
 
@@ -322,6 +350,9 @@ struct NameRule {
   int max_b;        // widest text counted for centring
   bool hide_kind7;  // a kind-7 line prints no name
 };
+// Indent of a name item: michi 1 to 98 moves it michi columns right; 99
+// centres a text b columns wide in the centring width (whole columns).
+void indent_name(PRT_MOJI& item, int michi, int b, int centre);
 // Account-name item of a line: text, width, fitting, indent.
 void set_kamoku_name(const DBR_KSKAMOKU& line, PRT_MOJI& item, char* buf, int default_width,
                      const NameRule& rule);
@@ -429,6 +460,8 @@ std::string cnv_zenkaku(const char* src, int len);
 // 6020, 6050, 6060, 6070, else RdbGetKsKyaku; a failure is logged under
 // set_kya_moji and leaves the text empty.
 void read_footnote(const State& st, long number, char* out, int size);
+// The same from the table the module names (sokya: RdbGetKsSokya).
+void read_footnote(const State& st, bool sokya, long number, char* out, int size);
 
 // Bounded copy that never cuts a double-byte character.
 void copy_text(char* dst, int size, const char* src);

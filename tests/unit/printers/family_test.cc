@@ -549,6 +549,22 @@ INSTANTIATE_TEST_SUITE_P(
                       NameCase{0, 0, 7, true, 4, 20, -1.0f, 0, 0},      // kind 7 shows no name
                       NameCase{0, 0, 7, false, 4, 20, 2.0f, 36, 0}));   // unless the module keeps it
 
+TEST(Names, IndentOfANameItem) {
+  struct {
+    int michi, b;
+    float x;
+  } cases[] = {{0, 10, 2.0f},  {3, 10, 5.0f},   {98, 10, 100.0f}, {99, 20, 5.0f},
+               {99, 21, 4.0f}, {99, 26, 2.0f}, {101, 10, 2.0f},  {-1, 10, 2.0f}};
+  for (auto& c : cases) {
+    PRT_MOJI item{2.0f, 1.0f, 1, 0x8001, 0, 0, nullptr, 0, 0, 0, 0, 0};
+    pf::indent_name(item, c.michi, c.b, 26);
+    EXPECT_FLOAT_EQ(item.x, c.x) << c.michi << " " << c.b;
+  }
+  PRT_MOJI hidden{-1.0f, 1.0f, 1, 0x8001, 0, 0, nullptr, 0, 0, 0, 0, 0};
+  pf::indent_name(hidden, 5, 0, 26);
+  EXPECT_FLOAT_EQ(hidden.x, -1.0f);  // a hidden item stays hidden
+}
+
 TEST(Names, TitleUnderlineIsCentredOnTheTitle) {
   TraceSession ts;
   std::string title;
@@ -834,6 +850,53 @@ TEST(LineSource, PerLineRecordsKeysAndAmountPositions) {
   EXPECT_FLOAT_EQ(find(g_printed, 140)->line, 5.0f);
 }
 
+// A print list whose lines point to their statement lines: the loop reads
+// each line through its pointer, and a null pointer reads as an empty line.
+struct RefLine {
+  int number;
+  const DBR_KSKAMOKU* k;
+  char key[8];
+};
+
+TEST(LineSource, PrintLinesPointingToTheirStatementLines) {
+  TraceSession ts;
+  pf::Module m = standin();
+  m.set_gyo = rec_set;
+  m.prn_gyo = [](pf::State& st, pf::LineWork&, const pf::Line& line, int next_pos) {
+    pf::page_top(st, line);
+    g_seen.emplace_back(line.as<RefLine>().number, next_pos);
+    g_printed.push_back({line.as<RefLine>().number, st.pages, st.cur_line, false});
+  };
+  pf::State st = make_state(m);
+  // two statement lines shared by 50 print lines, a group of 10 at the end
+  std::vector<DBR_KSKAMOKU> stmt = {make_line(22, 11), make_line(22, 11, "", "G")};
+  stmt[0].qk_gakuichi[0] = '2';
+  std::vector<RefLine> list;
+  for (int i = 0; i < 50; ++i) {
+    RefLine r{200 + i, &stmt[i < 49 ? 0 : 1], ""};
+    if (i >= 40) std::strcpy(r.key, "G");
+    list.push_back(r);
+  }
+  list.push_back(RefLine{0, nullptr, ""});
+  pf::LineSource src = pf::line_source<&RefLine::k>(list.data(), 50);
+  src.group_key = [](const void* e) { return std::string(static_cast<const RefLine*>(e)->key); };
+  EXPECT_EQ(&src.line(3), &stmt[0]);
+  EXPECT_EQ(src.at(50).k, &pf::ZERO_LINE);  // the closing line's null pointer
+  EXPECT_EQ(src.at(50).k->qk_chohyo, 0);
+  EXPECT_EQ(src.kbn(0), 2);  // the amount position of the line pointed to
+  g_seen.clear();
+  g_printed.clear();
+  pf::set_prt_men(st, 0, 4, 1);
+  pf::set_gyo_limit(st);
+  st.pages = 0;
+  pf::prn_kamoku_loop(st, src);
+  ASSERT_EQ(g_seen.size(), 50u);
+  EXPECT_EQ(g_seen[0], std::make_pair(200, 2));
+  // the keyed group closed by the line coded G would cross line 53: page 2
+  EXPECT_EQ(find(g_printed, 239)->page, 1);
+  EXPECT_EQ(find(g_printed, 240)->page, 2);
+}
+
 // The font and pitch calls: the family's order, or the module's hook.
 void audit_order(pf::State&, int pitch) {
   PrtSelectFont(1);
@@ -903,6 +966,27 @@ INSTANTIATE_TEST_SUITE_P(Modules, LogLabels,
                                            LabelCase{{3, 0, "RsbKsTenkai2"}, false, "RsbKsTenkai2", "RdbGetUNaiyo"},
                                            LabelCase{{3, 1, "RsbKsTenkai3"}, true, "RsbKsTenkai3",
                                                      "RdbGetUNaiyo(3660)"}));
+
+// The footnote table: by the heading set, or as the module names it.
+TEST(Footnotes, TableByHeadingSetOrByTheModule) {
+  TraceSession ts;  // no database connection: every read fails and is logged
+  pf::State st = make_state();
+  char text[32] = "stale";
+  st.midasi_set = 6050;
+  pf::read_footnote(st, 3, text, sizeof text);
+  EXPECT_STREQ(text, "");
+  st.midasi_set = 5020;
+  pf::read_footnote(st, 3, text, sizeof text);
+  pf::read_footnote(st, true, 3, text, sizeof text);
+  const std::string log = ts.log_text();
+  size_t a = log.find("\tpftest\tset_kya_moji\tRdbGetKsSokya\t");
+  size_t b = log.find("\tpftest\tset_kya_moji\tRdbGetKsKyaku\t");
+  size_t c = log.rfind("\tpftest\tset_kya_moji\tRdbGetKsSokya\t");
+  ASSERT_NE(a, std::string::npos) << log;
+  ASSERT_NE(b, std::string::npos) << log;
+  EXPECT_LT(a, b);
+  EXPECT_GT(c, b);  // the module's own choice, whatever the heading set
+}
 
 // A typed hook receives the module's own record.
 struct OwnRecord : pf::State {
