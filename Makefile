@@ -8,8 +8,7 @@ PACKAGES := build-essential cmake ninja-build pkg-config sqlite3 libsqlite3-dev 
 JOBS     ?= $(shell nproc)
 BUILD    := build
 ASAN     := build-asan
-DEMO_CONF ?= demo/package.conf
-DEMO_COND ?= demo/all.cond
+DEMO_CONF ?= $(CURDIR)/demo/package.conf
 
 .PHONY: all deps build build-asan demo demo-db test test-plain test-asan clean
 
@@ -41,14 +40,10 @@ demo-db: build
 	bash db/build_db.sh $(BUILD)/demo-db
 
 demo: demo-db
-	@if [ -x $(BUILD)/bin/rv4100 ] && [ -x $(BUILD)/bin/novik-print ]; then \
-	  mkdir -p $(BUILD)/demo-run $(BUILD)/demo-output; \
-	  $(BUILD)/bin/novik-print --conf $(DEMO_CONF) $(DEMO_COND); rc=$$?; \
+	@mkdir -p $(BUILD)/demo-run $(BUILD)/demo-output
+	@sh demo/run.sh $(BUILD)/bin $(DEMO_CONF); rc=$$?; \
 	  echo "statements written to $(BUILD)/demo-output (log: $(BUILD)/demo-run/novik.log)"; \
-	  exit $$rc; \
-	else \
-	  echo "demo databases created in $(BUILD)/demo-db; the main program is not built yet"; \
-	fi
+	  exit $$rc
 
 test-plain: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)

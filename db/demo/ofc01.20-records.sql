@@ -13,7 +13,8 @@ insert into dat_title (tt_key, tt_code, tt_title, tt_pgm_id) values
     (4, 'KS6000', '令和６年度　決算報告書（内訳）', 6000),
     (5, 'KS5310', '令和６年度　正味財産増減計算書', 5310),
     (6, 'KS5010', '令和６年度　決算書', 5010),
-    (7, 'KS5210', '令和６年度　決算書（Ｂ４）', 5210);
+    (7, 'KS5210', '令和６年度　決算書（Ｂ４）', 5210),
+    (8, 'KS5900', '令和６年度　計算書類', 5900);
 
 insert into dat_kaisha (ka_id, ka_kisu, ka_code, ka_name, ka_yosan_from, ka_yosan_to) values
     (1, 15, '00000001', 'みらい文化振興財団　本部', '20240401', '20250331');
