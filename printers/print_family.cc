@@ -154,7 +154,7 @@ void set_prt_men(State& st, int layout, int prev, int s) {
 void set_gyo_limit(State& st) {
   st.first = st.mod->first_line;
   st.last = st.mod->last_line[st.large ? 1 : 0];
-  st.capacity = static_cast<int>(st.last - st.first);
+  st.capacity = static_cast<int>(st.last - st.first) + st.mod->capacity_extra;
 }
 
 void reset_position(State& st) {
@@ -485,7 +485,7 @@ void cnt_gyo_kind(const State& st, const LineSource& src, Fit& fit) {
 }
 
 int pass_capacity(const State& st, const Fit& fit) {
-  return fit.data > 0 ? static_cast<int>(st.last - st.first) : static_cast<int>(st.last);
+  return fit.data > 0 ? static_cast<int>(st.last - st.first) + st.mod->capacity_extra : static_cast<int>(st.last);
 }
 
 Fitting set_gyo_pitch(State& st, const LineSource& src, Fit& fit, bool must_fit, const char* name,
@@ -671,12 +671,12 @@ void edit_digits(double q, int width, char flag, char* digits) {
   DatEditValue(&d, digits);
 }
 
-void edit_kingaku_common(const State& st, char* out, double amount, double unit, int width, char flag,
+void edit_kingaku_common(const State& st, char* out, double amount, double sign, double unit, int width, char flag,
                          bool two_blanks) {
   double q = 0.0;
   kingaku_calc(3, &amount, &unit, &q);
   RcmNumRound(&q, 0);
-  bool neg = flag == '1' || RcmNumCmp(&amount, &st.zero) < 0;
+  bool neg = flag == '1' || RcmNumCmp(&sign, &st.zero) < 0;
   char digits[DAT_EDIT_OUT];
   edit_digits(q, (two_blanks && neg) ? width - 2 : width, flag, digits);
   std::string t;
@@ -691,18 +691,10 @@ void edit_kingaku_common(const State& st, char* out, double amount, double unit,
   copy_text(out, TEXT_LEN, t.c_str());
 }
 
-}  // namespace
-
-void edit_kingaku(const State& st, char* out, double amount, double unit, int width, char flag) {
-  edit_kingaku_common(st, out, amount, unit, width, flag, true);
-}
-
-void edit_kingaku2(const State& st, char* out, double amount, double unit, int width, char flag) {
-  edit_kingaku_common(st, out, amount, unit, width, flag, false);
-}
-
-void edit_kingaku_hasu(const State& st, char* out, double amount, int width, const char* cap_a,
-                       const char* cap_b) {
+// Whole part and hundredths of an amount kept in hundredths; sign_by_mark:
+// the minus flag stays '0' and the amount's own sign decides the mark.
+void edit_hasu(const State& st, char* out, double amount, int width, const char* cap_a, const char* cap_b,
+               bool sign_by_mark) {
   char neg = RcmNumCmp(&amount, &st.zero) < 0 ? '1' : '0';
   double q = 0.0;
   kingaku_calc(3, &amount, &st.hundred, &q);
@@ -717,12 +709,37 @@ void edit_kingaku_hasu(const State& st, char* out, double amount, int width, con
     if (rl < 0) rl = -rl;
     char frac[TEXT_LEN];
     snprintf(frac, sizeof frac, "%2hd%s", static_cast<short>(rl), cap_b ? cap_b : "");
-    edit_kingaku2(st, whole, q, st.one, width, neg);
+    edit_kingaku_common(st, whole, q, sign_by_mark ? amount : q, st.one, width, sign_by_mark ? '0' : neg, false);
     copy_text(out, TEXT_LEN, (std::string(whole) + a + frac).c_str());
   } else {
-    edit_kingaku2(st, whole, q, st.one, width + 4, neg);
+    edit_kingaku_common(st, whole, q, sign_by_mark ? amount : q, st.one, width + 4, sign_by_mark ? '0' : neg,
+                        false);
     copy_text(out, TEXT_LEN, (std::string(whole) + a).c_str());
   }
+}
+
+}  // namespace
+
+void edit_kingaku(const State& st, char* out, double amount, double unit, int width, char flag) {
+  edit_kingaku_common(st, out, amount, amount, unit, width, flag, true);
+}
+
+void edit_kingaku2(const State& st, char* out, double amount, double unit, int width, char flag) {
+  edit_kingaku_common(st, out, amount, amount, unit, width, flag, false);
+}
+
+void edit_kingaku2_fugo(const State& st, char* out, double amount, double sign, double unit, int width, char flag) {
+  edit_kingaku_common(st, out, amount, sign, unit, width, flag, false);
+}
+
+void edit_kingaku_hasu(const State& st, char* out, double amount, int width, const char* cap_a,
+                       const char* cap_b) {
+  edit_hasu(st, out, amount, width, cap_a, cap_b, false);
+}
+
+void edit_kingaku_hasu2(const State& st, char* out, double amount, int width, const char* cap_a,
+                        const char* cap_b) {
+  edit_hasu(st, out, amount, width, cap_a, cap_b, true);
 }
 
 int get_kbn(const DBR_KSKAMOKU& line) {
@@ -793,14 +810,44 @@ void edit_kikan(const char* from, const char* to, char* from_out, char* to_out, 
   copy_text(to_out, RSB_KIKAN_TEXT + 1, f);
 }
 
-void shorten_text(char* text, const char* mark) {
-  char tmp[96];
-  size_t n = strlen(text);
-  const char* p = n > 4 ? text + 4 : "";
-  char part[17];
-  copy_text(part, sizeof part, p);
-  snprintf(tmp, sizeof tmp, "%s%s", part, mark);
-  copy_text(text, 96, tmp);
+void shorten_text(char* text, const char* mark, short date_style) {
+  if (!text[0]) return;  // no date, no mark
+  const size_t at = date_style == 1 ? 4 : 6;  // the date after the era mark and its blanks
+  const size_t n = strlen(text);
+  char date[17];
+  copy_text(date, sizeof date, n > at ? text + at : "");
+  char tmp[PERIOD_LEN];
+  snprintf(tmp, sizeof tmp, "%s%s", date, mark ? mark : "");
+  copy_text(text, PERIOD_LEN, tmp);
+}
+
+void period_texts(const State& st, bool to_only, bool budget, short date_style, short shorten,
+                  const char* from_mark, const char* to_mark, char* from_out, char* to_out, char* joined) {
+  from_out[0] = to_out[0] = joined[0] = 0;
+  const char* from = st.run.from.c_str();
+  const char* to = st.run.to.c_str();
+  if (to_only) {
+    edit_kikan("", to, from_out, to_out, date_style);
+  } else {
+    char yf[32] = {}, yt[32] = {};
+    if (budget) {
+      if (st.run.yosan_flg == 1) {
+        char work[256] = {};
+        RsbGetYosanKikan(yf, yt, 1, 13, 1, &st.run.kaisha, work);
+      } else {
+        copy_text(yf, sizeof st.run.kaisha.ka_yosan_from, st.run.kaisha.ka_yosan_from);
+        copy_text(yt, sizeof st.run.kaisha.ka_yosan_to, st.run.kaisha.ka_yosan_to);
+      }
+      from = yf;
+      to = yt;
+    }
+    edit_kikan(from, to, from_out, to_out, date_style);
+    if (shorten == 1) {
+      shorten_text(from_out, from_mark, date_style);
+      shorten_text(to_out, to_mark, date_style);
+    }
+  }
+  snprintf(joined, PERIOD_JOINED_LEN, "%s%s%s", from_out, (shorten == 2 && from_out[0]) ? "\x81\x40" : "", to_out);
 }
 
 void read_footnote(const State& st, long number, char* out, int size) {

@@ -25,6 +25,10 @@ constexpr int SLOT_NONE = 2;    // no sheet open
 constexpr int PITCH_NORMAL = 120;
 constexpr int HEAD_Y = 576;      // y of the page-head origin
 constexpr int MAX_GENERAL = 32;  // general headings a module may read
+// A shortened period text: 16 bytes of its date, the mark (a heading), a NUL.
+constexpr int PERIOD_LEN = 16 + MIDASI_LEN;
+// The joined period text of system kind 12: from, a full-width blank, to.
+constexpr int PERIOD_JOINED_LEN = 2 * PERIOD_LEN + 2;
 
 // Position-table entries, one per statement index (or column set) in each row.
 struct MojiIti {
@@ -179,6 +183,7 @@ struct Module {
   Expansion expand{};                       // statement-line expansion call, flag, log label
   Classifier classify = classify_statement; // statement part -> data, footnote or neither
   int extra_heading_lines = 0;              // lines a page's headings add to a pass with data
+  int capacity_extra = 0;                   // lines a body with data holds beyond last - first (1: both ends count)
   bool unaiyo_code_in_label = false;        // a failed setting logs "RdbGetUNaiyo(<code>)"
   // hooks (each receives the module's record)
   void (*prn_page_head)(State&) = nullptr;  // page header and column headings (sets its origin)
@@ -409,7 +414,8 @@ extern const char BS_LIAB[];    // 貸借対照表　負債・正味財産の部
 int get_kskamoku(const State& st, Pass& ps, int mask);
 void free_pass(Pass& ps);
 void cnt_gyo_kind(const State& st, const LineSource& src, Fit& fit);
-// Capacity of a pass: last - first with data lines, else last.
+// Capacity of a pass: last - first (+ Module::capacity_extra) with data
+// lines, else last.
 int pass_capacity(const State& st, const Fit& fit);
 // Counts, overflow question (when must_fit), capacity and stretched pitch.
 struct Fitting {
@@ -440,8 +446,15 @@ void prn_kamoku_loop(State& st, const LineSource& src);
 void set_amount_consts(State& st, int n);
 void edit_kingaku(const State& st, char* out, double amount, double unit, int width, char flag);
 void edit_kingaku2(const State& st, char* out, double amount, double unit, int width, char flag);
+// edit_kingaku2 with the sign taken from another amount (the mark shows when
+// flag is '1' or sign is below zero).
+void edit_kingaku2_fugo(const State& st, char* out, double amount, double sign, double unit, int width, char flag);
 void edit_kingaku_hasu(const State& st, char* out, double amount, int width, const char* cap_a,
                        const char* cap_b);
+// edit_kingaku_hasu with the minus flag always '0': only the mark, taken
+// from the sign of the amount in hundredths, shows a negative amount.
+void edit_kingaku_hasu2(const State& st, char* out, double amount, int width, const char* cap_a,
+                        const char* cap_b);
 int get_kbn(const DBR_KSKAMOKU& line);
 // Bracket items left = items[3c-2], right = items[3c]; their texts go to
 // lbuf and rbuf.
@@ -451,8 +464,19 @@ void set_kakko(const State& st, const DBR_KSKAMOKU& line, PRT_MOJI* items, int c
 void set_amount(const State& st, LineWork& w, const DBR_KSKAMOKU& line, int c, double amount, int width, char flag,
                 bool brackets);
 void edit_kikan(const char* from, const char* to, char* from_out, char* to_out, short style);
-// 16 bytes from the fifth byte, then the mark (text holds 96 bytes).
-void shorten_text(char* text, const char* mark);
+// A period text cut to its date: the 16 bytes of the date (from byte 4 of
+// the text with date style 1, byte 6 with the others; never inside a
+// double-byte character), then the mark. text holds PERIOD_LEN bytes; an
+// empty text stays empty.
+void shorten_text(char* text, const char* mark, short date_style);
+// The page header's period texts (each holds PERIOD_LEN bytes, joined
+// PERIOD_JOINED_LEN): to_only, the balance sheet's, has only the to-text; a
+// budget report takes the budget period (RsbGetYosanKikan when the switch is
+// 1, else the company record's texts); shorten 1 cuts both texts to their
+// dates with the marks; joined is from, a full-width blank when shorten is 2
+// and from is not empty, then to.
+void period_texts(const State& st, bool to_only, bool budget, short date_style, short shorten,
+                  const char* from_mark, const char* to_mark, char* from_out, char* to_out, char* joined);
 // Digits to full-width digits, blanks to two blanks; dst holds 2 * len + 1.
 void cnv_zenkaku(const char* src, char* dst, int len);
 std::string cnv_zenkaku(const char* src, int len);

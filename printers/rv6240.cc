@@ -22,8 +22,6 @@ namespace rv6240 {
 
 namespace {
 
-constexpr const char kZenBlank[] = "\x81\x40";  // full-width blank
-
 using pf::MojiIti;
 using pf::SenIti;
 
@@ -307,7 +305,7 @@ struct Rec : pf::State {
   char r_mid[21][pf::MIDASI_LEN] = {};
   int r_cnt = 0;
 
-  char from_text[96] = {}, to_text[96] = {}, joined[200] = {};
+  char from_text[pf::PERIOD_LEN] = {}, to_text[pf::PERIOD_LEN] = {}, joined[pf::PERIOD_JOINED_LEN] = {};
   char unit_text[pf::MIDASI_LEN] = {};
 
   PRT_MOJI head[8] = {};
@@ -455,34 +453,8 @@ void set_keisen_iti(Rec& r) {
 }
 
 void edit_midasi_text(Rec& r) {
-  r.from_text[0] = r.to_text[0] = r.joined[0] = 0;
-  const char* from = r.run.from.c_str();
-  const char* to = r.run.to.c_str();
-  if (r.rep->bs) {
-    pf::edit_kikan("", to, r.from_text, r.to_text, r.date_style);
-  } else {
-    char yf[32] = {}, yt[32] = {};
-    if (r.rep->budget_period) {
-      if (r.run.yosan_flg == 1) {
-        char work[256] = {};
-        RsbGetYosanKikan(yf, yt, 1, 13, 1, &r.run.kaisha, work);
-      } else {
-        pf::copy_text(yf, sizeof yf, r.run.kaisha.ka_yosan_from);
-        pf::copy_text(yt, sizeof yt, r.run.kaisha.ka_yosan_to);
-      }
-      from = yf;
-      to = yt;
-    }
-    pf::edit_kikan(from, to, r.from_text, r.to_text, r.date_style);
-    if (r.shorten == 1) {
-      pf::shorten_text(r.from_text, r.general[G_FROM_MARK]);
-      pf::shorten_text(r.to_text, r.general[G_TO_MARK]);
-    }
-  }
-  if (r.run.syskind == 12) {
-    snprintf(r.joined, sizeof r.joined, "%s%s%s", r.from_text,
-             (r.shorten == 2 && r.from_text[0]) ? kZenBlank : "", r.to_text);
-  }
+  pf::period_texts(r, r.rep->bs, r.rep->budget_period, r.date_style, r.shorten, r.general[G_FROM_MARK],
+                   r.general[G_TO_MARK], r.from_text, r.to_text, r.joined);
 }
 
 void set_head_texts(Rec& r) {

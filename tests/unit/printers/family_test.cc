@@ -162,6 +162,24 @@ TEST(Sheet, BodyLimitsAndBreak) {
   }
 }
 
+TEST(Sheet, BodyCountingBothEnds) {
+  // a body from line 8 to line 62 that holds both: 55 lines with data, a
+  // page of footnotes from its line 0 holds 62
+  pf::Module m = standin();
+  m.first_line = 8.0f;
+  m.last_line[0] = m.last_line[1] = 62.0f;
+  m.capacity_extra = 1;
+  pf::State st = make_state(m);
+  pf::set_prt_men(st, 1, 4, 1);
+  pf::set_gyo_limit(st);
+  EXPECT_EQ(st.capacity, 55);
+  pf::Fit fit;
+  fit.data = 3;
+  EXPECT_EQ(pf::pass_capacity(st, fit), 55);
+  fit.data = 0;
+  EXPECT_EQ(pf::pass_capacity(st, fit), 62);
+}
+
 TEST(Sheet, BottomRuleClosesThePage) {
   TraceSession ts;
   pf::State st = make_state(kWithBottom);
@@ -637,6 +655,31 @@ TEST(AmountEditing, Hundredths) {
   }
 }
 
+TEST(AmountEditing, SignFromAnotherAmountAndHundredthsByTheMarkOnly) {
+  pf::State st = make_state();
+  pf::set_amount_consts(st, 0);
+  char out[pf::TEXT_LEN];
+  // the sign is the other amount's: a whole part of 0 still shows the mark
+  pf::edit_kingaku2_fugo(st, out, 0, -34, st.one, 15, '0');
+  EXPECT_EQ(std::string(out), kMark + pad("0", 15));
+  pf::edit_kingaku2_fugo(st, out, 500, 500, st.one, 15, '1');
+  EXPECT_EQ(std::string(out), kMark + pad("500", 15));
+  const std::string a = "\x81\x44", b = "\x81\x93";  // . and %
+  struct {
+    double amount;
+    std::string expect;
+  } cases[] = {
+      {1234, "  " + pad("12", 11) + a + "34" + b},
+      {1200, "  " + pad("12", 15) + a},
+      {-1234, kMark + pad("12", 11) + a + "34" + b},
+      {-34, kMark + pad("0", 11) + a + "34" + b},
+  };
+  for (auto& c : cases) {
+    pf::edit_kingaku_hasu2(st, out, c.amount, 11, a.c_str(), b.c_str());
+    EXPECT_EQ(std::string(out), c.expect) << c.amount;
+  }
+}
+
 TEST(AmountEditing, AmountPosition) {
   DBR_KSKAMOKU l{};
   const char* in[] = {"1", "2", "3", "0", "4", ""};
@@ -645,6 +688,56 @@ TEST(AmountEditing, AmountPosition) {
     std::strncpy(l.qk_gakuichi, in[i], 2);
     EXPECT_EQ(pf::get_kbn(l), out[i]) << in[i];
   }
+}
+
+// Period texts: the date cut out of the edited text by the date style, the
+// budget period, the joined text of system kind 12.
+TEST(Texts, PeriodTextsShortenedToTheirDates) {
+  pf::State st = make_state();
+  st.run.from = "20240401";
+  st.run.to = "20250331";
+  const std::string from_mark = "\x82\xa9\x82\xe7", to_mark = "\x82\xdc\x82\xc5";  // から まで
+  char f[pf::PERIOD_LEN], t[pf::PERIOD_LEN], j[pf::PERIOD_JOINED_LEN];
+  // date style 1: the era date follows the mark and two blanks
+  pf::period_texts(st, false, false, 1, 1, from_mark.c_str(), to_mark.c_str(), f, t, j);
+  char ef[pf::PERIOD_LEN], et[pf::PERIOD_LEN];
+  pf::edit_kikan("20240401", "20250331", ef, et, 1);
+  EXPECT_EQ(std::string(f), std::string(ef + 4) + from_mark);
+  EXPECT_EQ(std::string(t), std::string(et + 4) + to_mark);
+  EXPECT_EQ(std::string(j), std::string(f) + t);
+  // date style 2: the western date follows the mark and four blanks, whole
+  pf::period_texts(st, false, false, 2, 1, from_mark.c_str(), to_mark.c_str(), f, t, j);
+  pf::edit_kikan("20240401", "20250331", ef, et, 2);
+  EXPECT_EQ(std::string(f), std::string(ef + 6) + from_mark);
+  EXPECT_EQ(std::string(t), std::string(et + 6) + to_mark);
+  // the balance sheet: the to-text only; the joined text with a full-width blank
+  pf::period_texts(st, true, false, 1, 2, from_mark.c_str(), to_mark.c_str(), f, t, j);
+  EXPECT_EQ(std::string(f), "");
+  EXPECT_EQ(std::string(j), std::string(t));
+  pf::period_texts(st, false, false, 1, 2, from_mark.c_str(), to_mark.c_str(), f, t, j);
+  EXPECT_EQ(std::string(j), std::string(f) + "\x81\x40" + t);
+  // a budget report with the switch off: the company record's budget period
+  std::strcpy(st.run.kaisha.ka_yosan_from, "20230401");
+  std::strcpy(st.run.kaisha.ka_yosan_to, "20240331");
+  pf::period_texts(st, false, true, 1, 0, "", "", f, t, j);
+  pf::edit_kikan("20230401", "20240331", ef, et, 1);
+  EXPECT_EQ(std::string(f), ef);
+  EXPECT_EQ(std::string(t), et);
+}
+
+TEST(Texts, ShortenedTextsKeepCharactersWholeAndEmptyStaysEmpty) {
+  // 16 bytes from byte 4 would end inside the ninth double-byte character
+  char text[pf::PERIOD_LEN] = "ab  x\x82\xa0\x82\xa0\x82\xa0\x82\xa0\x82\xa0\x82\xa0\x82\xa0\x82\xa0\x82\xa0";
+  pf::shorten_text(text, "M", 1);
+  EXPECT_EQ(std::string(text), "x\x82\xa0\x82\xa0\x82\xa0\x82\xa0\x82\xa0\x82\xa0\x82\xa0M");
+  char empty[pf::PERIOD_LEN] = "";
+  pf::shorten_text(empty, "M", 1);
+  EXPECT_EQ(std::string(empty), "");
+  // the buffer holds the date and a mark of a whole heading
+  char full[pf::PERIOD_LEN] = "ab  0123456789abcdefXYZ";
+  std::string mark(pf::MIDASI_LEN - 1, 'm');
+  pf::shorten_text(full, mark.c_str(), 1);
+  EXPECT_EQ(std::string(full), "0123456789abcdef" + mark);
 }
 
 TEST(Texts, FullWidthDigits) {
