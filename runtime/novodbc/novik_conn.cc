@@ -12,6 +12,7 @@
 #include "novik_conn.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
@@ -92,8 +93,11 @@ bool is_file(const std::string& p) {
   return stat(p.c_str(), &sb) == 0 && S_ISREG(sb.st_mode);
 }
 
-// "file:" URI of a path, so that mode=rw keeps SQLite from creating it.
-std::string file_uri(const std::string& path) {
+// "file:" URI of a path, so that mode=rw keeps SQLite from creating it;
+// mode=ro for a database that this run cannot write, immutable for one that
+// nobody can (read-only media: no -shm file can be made beside it).
+enum class Access { ReadWrite, ReadOnly, Immutable };
+std::string file_uri(const std::string& path, Access access) {
   static const char* hex = "0123456789ABCDEF";
   std::string u = "file:";
   for (unsigned char c : path) {
@@ -105,8 +109,17 @@ std::string file_uri(const std::string& path) {
       u += hex[c & 15];
     }
   }
-  u += "?mode=rw";
+  u += access == Access::ReadWrite ? "?mode=rw" : access == Access::ReadOnly ? "?mode=ro" : "?mode=ro&immutable=1";
   return u;
+}
+
+// A database that this run cannot write, or whose directory it cannot write
+// (WAL needs its -wal and -shm files there), is opened read-only.
+Access access_of(const std::string& file) {
+  std::string dir = file.substr(0, file.find_last_of('/') + 1);
+  if (access(file.c_str(), W_OK) == 0 && access(dir.empty() ? "." : dir.c_str(), W_OK) == 0)
+    return Access::ReadWrite;
+  return Access::ReadOnly;
 }
 
 std::string db_file(const std::string& dir, const std::string& owner) {
@@ -142,18 +155,39 @@ int exec_sql(const std::string& sql) {
   return rc;
 }
 
-// Attaches one owner's file under its owner name. SQLite rc.
-int attach_one(const std::string& owner) {
+int detach_one(const std::string& owner) {
+  return exec_sql("DETACH DATABASE \"" + owner + "\"");
+}
+
+int attach_as(const std::string& owner, Access access) {
   sqlite3_stmt* st = nullptr;
   std::string sql = "ATTACH DATABASE ?1 AS \"" + owner + "\"";
   int rc = g_calls.prepare_v2(g_db, sql.c_str(), -1, &st, nullptr);
   if (rc == SQLITE_OK) {
-    std::string uri = file_uri(db_file(g_dir, owner));
+    std::string uri = file_uri(db_file(g_dir, owner), access);
     sqlite3_bind_text(st, 1, uri.c_str(), -1, SQLITE_TRANSIENT);
     rc = g_calls.step(st);
     if (rc == SQLITE_DONE) rc = SQLITE_OK;
   }
   sqlite3_finalize(st);
+  return rc;
+}
+
+// Attaches one owner's file under its owner name. SQLite rc.
+int attach_one(const std::string& owner) {
+  Access access = access_of(db_file(g_dir, owner));
+  int rc = attach_as(owner, access);
+  if (access != Access::ReadWrite) {
+    // A WAL database read-only needs its -shm file; on media where none can
+    // be made it is read as immutable.
+    if (rc != SQLITE_OK || exec_sql("SELECT count(*) FROM \"" + owner + "\".sqlite_master") != SQLITE_OK) {
+      if (rc == SQLITE_OK) detach_one(owner);
+      rc = attach_as(owner, Access::Immutable);
+      if (rc != SQLITE_OK) return rc;
+    }
+    RcmPutLogUtf8(kModule, "attach", ("read-only: " + db_file(g_dir, owner)).c_str(), 0);
+    return SQLITE_OK;
+  }
   if (rc != SQLITE_OK) return rc;
   // WAL lets the package programs read and write while we hold the
   // connection; a read-only file simply stays in its journal mode.
@@ -161,9 +195,6 @@ int attach_one(const std::string& owner) {
   return SQLITE_OK;
 }
 
-int detach_one(const std::string& owner) {
-  return exec_sql("DETACH DATABASE \"" + owner + "\"");
-}
 
 // Owners that sql names as owner.table (outside literals and comments).
 std::vector<std::string> named_owners(const char* sql) {
@@ -348,7 +379,7 @@ int connect(const char* name) {
   std::string file = db_file(dir, owner);
   if (!is_file(file)) {
     // Never create an empty database for a mistyped name.
-    log("connect", ("missing database: " + file).c_str(), -3);
+    RcmPutLogUtf8(kModule, "connect", ("missing database: " + file).c_str(), -3);
     return -3;
   }
   sqlite3* db = nullptr;
