@@ -4,13 +4,16 @@
 
 PACKAGES := build-essential cmake ninja-build pkg-config sqlite3 libsqlite3-dev \
             libcairo2-dev libfontconfig-dev libfreetype-dev fonts-ipaexfont \
-            libgtest-dev poppler-utils
+            libgtest-dev poppler-utils qpdf clang libclang-rt-14-dev
 JOBS     ?= $(shell nproc)
 BUILD    := build
 ASAN     := build-asan
+FUZZ     := build-fuzz
+FUZZ_TIME ?= 30
+FUZZ_TARGETS := conditions conf record cp932 editors
 DEMO_CONF ?= $(CURDIR)/demo/package.conf
 
-.PHONY: all deps build build-asan demo demo-db test test-plain test-asan clean
+.PHONY: all deps build build-asan build-fuzz fuzz demo demo-db test test-plain test-asan clean
 
 all: build
 
@@ -54,5 +57,24 @@ test-asan: build-asan
 
 test: test-plain test-asan
 
+# libFuzzer targets of tests/fuzz, built with clang under ASan + UBSan; each
+# runs FUZZ_TIME seconds from its seed corpus in tests/fuzz/corpus/NAME (new
+# inputs go to build-fuzz/corpus). Any crash, sanitizer report or leak fails.
+build-fuzz: deps
+	cmake -S . -B $(FUZZ) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang \
+	  -DCMAKE_CXX_COMPILER=clang++ -DNOVIK_FUZZ=ON -DNOVIK_TESTS=OFF
+	cmake --build $(FUZZ) -j $(JOBS) --target fuzz_all
+
+fuzz: build-fuzz
+	@for t in $(FUZZ_TARGETS); do \
+	  mkdir -p $(FUZZ)/corpus/$$t $(FUZZ)/crash; \
+	  echo "fuzz: $$t for $(FUZZ_TIME) s"; \
+	  ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+	    $(FUZZ)/fuzz/fuzz_$$t -max_total_time=$(FUZZ_TIME) -timeout=10 -rss_limit_mb=2048 \
+	    -artifact_prefix=$(FUZZ)/crash/$$t- $(FUZZ)/corpus/$$t tests/fuzz/corpus/$$t \
+	    > $(FUZZ)/$$t.log 2>&1 || { tail -40 $(FUZZ)/$$t.log; echo "fuzz: $$t failed"; exit 1; }; \
+	  grep -h "stat::number_of_executed_units\|Done " $(FUZZ)/$$t.log | tail -1; \
+	done
+
 clean:
-	rm -rf $(BUILD) $(ASAN)
+	rm -rf $(BUILD) $(ASAN) $(FUZZ)

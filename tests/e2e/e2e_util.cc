@@ -2,6 +2,8 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -15,7 +17,7 @@ extern char** environ;
 namespace e2e {
 
 Run run(const std::string& program, const std::vector<std::string>& args,
-        const std::vector<std::string>& env) {
+        const std::vector<std::string>& env, long fsize_limit) {
   Run r;
   int out[2], err[2];
   if (pipe2(out, O_CLOEXEC) != 0 || pipe2(err, O_CLOEXEC) != 0) return r;
@@ -39,6 +41,14 @@ Run run(const std::string& program, const std::vector<std::string>& args,
   if (pid == 0) {
     dup2(out[1], 1);
     dup2(err[1], 2);
+    // The program starts as from a shell: no signal blocked.
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
+    if (fsize_limit > 0) {
+      rlimit rl = {static_cast<rlim_t>(fsize_limit), static_cast<rlim_t>(fsize_limit)};
+      setrlimit(RLIMIT_FSIZE, &rl);
+    }
     execve(program.c_str(), argv.data(), envp.data());
     _exit(127);
   }

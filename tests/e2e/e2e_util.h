@@ -12,9 +12,10 @@ struct Run {
   std::string err;  // standard error
 };
 
-// Runs program with args (no shell) and the extra environment entries.
+// Runs program with args (no shell) and the extra environment entries;
+// with fsize_limit > 0 under that RLIMIT_FSIZE (bytes).
 Run run(const std::string& program, const std::vector<std::string>& args,
-        const std::vector<std::string>& env = {});
+        const std::vector<std::string>& env = {}, long fsize_limit = 0);
 
 std::string read_file(const std::string& path);
 std::string make_temp_dir(const char* tag);
