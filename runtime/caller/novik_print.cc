@@ -173,6 +173,7 @@ int main(int argc, char** argv) {
       printf("no pages were printed: %s\n", shown(run.no_pages.back()).c_str());
     else
       printf("no pages were printed: the log %s has no pdf line of this run\n", log.c_str());
+    for (const caller::LogLine& l : run.skipped) printf("  %s\n", shown(l).c_str());
   }
   fflush(stdout);
   for (int k = 0; k < caller::LOSS_KINDS; ++k) {

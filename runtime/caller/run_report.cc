@@ -95,6 +95,9 @@ RunReport read_run(const std::string& log_text, long self) {
       r.interrupt = l;
     }
     if (l.module == "novik" && (l.label == "no pages printed" || l.label == "no print job")) r.no_pages.push_back(l);
+    if (starts(l.label, "printer module not built") ||
+        (l.module == "noviksys" && l.function == "LsCreateProcessWait" && starts(l.label, "cannot start ")))
+      r.skipped.push_back(l);
     LossKind k = loss_of(l);
     if (k == LOSS_KINDS) continue;
     if (r.losses[k].count++ == 0) r.losses[k].first = l;

@@ -28,7 +28,8 @@ struct RunReport {
   std::vector<std::string> pdfs;  // "pdf: PATH" of the run, in order, once each
   Loss losses[LOSS_KINDS];
   bool any_loss = false;
-  std::vector<LogLine> no_pages;  // lines that tell why nothing was printed
+  std::vector<LogLine> no_pages;  // lines that say that nothing was printed
+  std::vector<LogLine> skipped;   // reports routed to a printer not built, programs not started
   bool interrupted = false;       // a program of the run ended on a signal
   LogLine interrupt;
 };

@@ -71,6 +71,7 @@ TEST(RunReport, FailuresThatCostOutputAreSorted) {
 
 TEST(RunReport, NoPagesAndInterruptionsAreTold) {
   std::string log = started(10, 11) + line(11, "rv4100", "signal", "interrupted by SIGTERM", 143) +
+                    line(11, "rv4100", "chohyo_tsk", "printer module not built: rv6140", 5010) +
                     line(11, "novik", "PrtEnd", "no pages printed", 0);
   caller::RunReport r = caller::read_run(log, 10);
   EXPECT_TRUE(r.pdfs.empty());
@@ -78,4 +79,6 @@ TEST(RunReport, NoPagesAndInterruptionsAreTold) {
   EXPECT_EQ(143, r.interrupt.code);
   ASSERT_EQ(1u, r.no_pages.size());
   EXPECT_EQ("no pages printed", r.no_pages[0].label);
+  ASSERT_EQ(1u, r.skipped.size());
+  EXPECT_EQ(5010, r.skipped[0].code);
 }
