@@ -74,8 +74,9 @@ int g_limit = 10;                // SQLite's attach limit on this connection
 
 const std::string kEmpty;
 
+// Our labels hold names and paths as given (UTF-8) and SQLite's messages.
 void log(const char* function, const char* label, int code) {
-  RcmPutLog(kModule, function, label, code);
+  RcmPutLogUtf8(kModule, function, label, code);
 }
 
 bool is_ident_char(char c) {
@@ -185,7 +186,7 @@ int attach_one(const std::string& owner) {
       rc = attach_as(owner, Access::Immutable);
       if (rc != SQLITE_OK) return rc;
     }
-    RcmPutLogUtf8(kModule, "attach", ("read-only: " + db_file(g_dir, owner)).c_str(), 0);
+    log("attach", ("read-only: " + db_file(g_dir, owner)).c_str(), 0);
     return SQLITE_OK;
   }
   if (rc != SQLITE_OK) return rc;
@@ -379,7 +380,7 @@ int connect(const char* name) {
   std::string file = db_file(dir, owner);
   if (!is_file(file)) {
     // Never create an empty database for a mistyped name.
-    RcmPutLogUtf8(kModule, "connect", ("missing database: " + file).c_str(), -3);
+    log("connect", ("missing database: " + file).c_str(), -3);
     return -3;
   }
   sqlite3* db = nullptr;

@@ -164,6 +164,12 @@ const Row kRows[] = {
        return std::string();
      },
      kStatements, 0, 0, "\tpdf: ", "pdf: ", "", true},
+    {"output path not ASCII",
+     [](Fault& t, long&) {
+       t.conf("output = " + t.fx->dir() + "/caf\xC3\xA9 \xE5\x87\xBA\xE5\x8A\x9B\n");
+       return std::string();
+     },
+     kStatements, 0, 0, "/caf\xC3\xA9 \xE5\x87\xBA\xE5\x8A\x9B/rv4100-", "pdf: ", "", true},
     {"database missing",
      [](Fault& t, long&) {
        fs::remove(t.fx->db_path("ofc01"));
@@ -240,7 +246,7 @@ TEST_P(FaultRow, IsToldAndLeavesOnlyValidPdfs) {
   // Every PDF listed exists; none is listed that this run did not write.
   std::smatch m;
   std::string rest = r.out;
-  while (std::regex_search(rest, m, std::regex("pdf: (\\S+)"))) {
+  while (std::regex_search(rest, m, std::regex("pdf: ([^\\n]+)"))) {
     EXPECT_TRUE(fs::exists(m[1].str())) << m[1];
     rest = m.suffix();
   }
@@ -284,7 +290,7 @@ TEST_F(Fault, TwoRunsAtOnceEachTellTheirOwn) {
   for (e2e::Run* r : {&a, &b}) {
     EXPECT_EQ(0, r->status) << r->out << r->err;
     std::smatch m;
-    ASSERT_TRUE(std::regex_search(r->out, m, std::regex("pdf: (\\S+)"))) << r->out;
+    ASSERT_TRUE(std::regex_search(r->out, m, std::regex("pdf: ([^\\n]+)"))) << r->out;
     EXPECT_EQ(1u, static_cast<size_t>(std::count(r->out.begin(), r->out.end(), '\n')) - 1) << r->out;
   }
   EXPECT_NE(a.out.substr(a.out.find("pdf: ")), b.out.substr(b.out.find("pdf: ")));

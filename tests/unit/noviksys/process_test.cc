@@ -64,6 +64,13 @@ TEST(CreateProcessWait, SignalsAndProgramsThatCannotStart) {
   EXPECT_EQ(-1, LsCreateProcessWait("", none));
   // A name alone is not looked up in PATH.
   EXPECT_EQ(-1, LsCreateProcessWait("true", none));
+  // An argument vector too long for the system is logged with its cause.
+  std::string huge(4u << 20, 'x');
+  EXPECT_EQ(-1, run({"exit", "0", huge}));
+  std::string log = conf.read("novik.log");
+  EXPECT_NE(std::string::npos, log.find("cannot start " + conf.dir + "/no-such-program: No such file or directory"))
+      << log.substr(0, 2000);
+  EXPECT_NE(std::string::npos, log.find(": Argument list too long\t")) << log.substr(0, 2000);
 }
 
 TEST(CreateProcessWait, ArgumentsPassAsTheyAreWithoutAShell) {
