@@ -241,8 +241,13 @@ void copy_item(void* dst, const void* src, int size, int count) {
   memcpy(dst, src, static_cast<size_t>(size) * static_cast<size_t>(count));
 }
 
+int position_column(const State& st) {
+  if (st.mod->position_column) return st.mod->position_column(st) == 1 ? 1 : 0;
+  return st.large ? 1 : 0;
+}
+
 void set_moji_iti(const State& st, PRT_MOJI* items, const MojiIti* table, int count) {
-  int p = st.large ? 1 : 0;
+  int p = position_column(st);
   for (int i = 0; i < count; ++i) {
     if (!shown(items[i])) continue;
     const MojiIti& e = table[i * st.mod->n_index + st.index];
@@ -252,7 +257,7 @@ void set_moji_iti(const State& st, PRT_MOJI* items, const MojiIti* table, int co
 }
 
 void set_sen_iti(const State& st, PRT_KEISEN* rules, const SenIti* table, int count) {
-  int p = st.large ? 1 : 0;
+  int p = position_column(st);
   for (int i = 0; i < count; ++i) {
     if (!shown(rules[i])) continue;
     const SenIti& e = table[i * st.mod->n_index + st.index];
@@ -260,6 +265,15 @@ void set_sen_iti(const State& st, PRT_KEISEN* rules, const SenIti* table, int co
     rules[i].x2 = e.x2[p];
     rules[i].count = e.count[p];
     rules[i].spacing = e.spacing[p];
+  }
+}
+
+void set_moji_iti_opt(const State& st, PRT_MOJI* items, const OptIti* table, int count) {
+  int p = position_column(st);
+  for (int i = 0; i < count; ++i) {
+    if (!shown(items[i])) continue;
+    const float x = table[i * st.mod->n_index + st.index].x[p];
+    if (x >= 0.0f) items[i].x = x;
   }
 }
 

@@ -42,6 +42,11 @@ struct SenIti {
   float spacing[2];
 };
 static_assert(sizeof(MojiIti) == 16 && sizeof(SenIti) == 32, "position entries");
+// A moved position of a text item (the column-order option of the three
+// amount columns), one x per position column; a negative x leaves the item.
+struct OptIti {
+  float x[2];
+};
 
 struct State;
 
@@ -185,6 +190,9 @@ struct Module {
   int extra_heading_lines = 0;              // lines a page's headings add to a pass with data
   int capacity_extra = 0;                   // lines a body with data holds beyond last - first (1: both ends count)
   bool unaiyo_code_in_label = false;        // a failed setting logs "RdbGetUNaiyo(<code>)"
+  // column of every position-table entry (null: the large-page flag; the
+  // format-2 statements take their column format)
+  int (*position_column)(const State&) = nullptr;
   // hooks (each receives the module's record)
   void (*prn_page_head)(State&) = nullptr;  // page header and column headings (sets its origin)
   void (*after_origin)(State&, const Line& line) = nullptr;  // after the body origin at a headed page top
@@ -324,6 +332,12 @@ void copy_item(void* dst, const void* src, int size, int count);
 // table[i * n_index + index]).
 void set_moji_iti(const State& st, PRT_MOJI* items, const MojiIti* table, int count);
 void set_sen_iti(const State& st, PRT_KEISEN* rules, const SenIti* table, int count);
+// Shown items move to the x of their row's entry; negative entries and
+// hidden items stay as they are.
+void set_moji_iti_opt(const State& st, PRT_MOJI* items, const OptIti* table, int count);
+// The column that the position tables are read at: the module's
+// position_column, else 1 on the large page.
+int position_column(const State& st);
 void set_placeable(PRT_MOJI* items, int count);
 void set_placeable(PRT_KEISEN* rules, int count);
 inline void hide(PRT_MOJI& m) {

@@ -1119,6 +1119,67 @@ TEST(ModulePolicy, SplitPasses) {
   EXPECT_STREQ(p[0].name, "R");
 }
 
+// The position tables are read at the column the module names (else the
+// large-page flag); the column-order option moves shown items to its x.
+int second_column(const pf::State&) {
+  return 1;
+}
+
+struct ColumnCase {
+  bool hook;
+  bool large;
+  float x;  // the placed item's x
+  int width;
+};
+
+class PositionColumn : public ::testing::TestWithParam<ColumnCase> {};
+
+TEST_P(PositionColumn, ByTheModuleOrThePageSize) {
+  const ColumnCase c = GetParam();
+  pf::Module m = standin();
+  if (c.hook) m.position_column = second_column;
+  pf::State st = make_state(m);
+  pf::set_prt_men(st, c.large ? 1 : 0, 4, 1);
+  st.index = 2;
+  pf::MojiIti table[5] = {};
+  table[2] = pf::MojiIti{{42, 61}, {18, 15}};
+  PRT_MOJI item{};
+  item.x = 1.0f;
+  pf::set_moji_iti(st, &item, table, 1);
+  EXPECT_EQ(item.x, c.x);
+  EXPECT_EQ(item.width, c.width);
+  pf::SenIti rules[5] = {};
+  rules[2] = pf::SenIti{{42, 42}, {42, 42}, {3, 4}, {22, 19}};
+  PRT_KEISEN rule{};
+  rule.x1 = 1.0f;
+  pf::set_sen_iti(st, &rule, rules, 1);
+  EXPECT_EQ(rule.count, c.x == 61 ? 4 : 3);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modules, PositionColumn,
+                         ::testing::Values(ColumnCase{false, false, 42, 18}, ColumnCase{false, true, 61, 15},
+                                           ColumnCase{true, false, 61, 15}));
+
+TEST(PositionColumn, OptionMovesShownItemsOnly) {
+  pf::Module m = standin();
+  m.position_column = second_column;
+  pf::State st = make_state(m);
+  st.index = 1;
+  pf::OptIti opt[3 * 5];
+  for (auto& o : opt) o = pf::OptIti{{-1, -1}};
+  opt[0 * 5 + 1] = pf::OptIti{{64, 61}};  // moves
+  opt[1 * 5 + 1] = pf::OptIti{{-1, -1}};  // stays
+  opt[2 * 5 + 1] = pf::OptIti{{64, 61}};  // hidden: stays hidden
+  PRT_MOJI items[3] = {};
+  items[0].x = 42.0f;
+  items[1].x = 80.0f;
+  items[2].x = -1.0f;
+  pf::set_moji_iti_opt(st, items, opt, 3);
+  EXPECT_EQ(items[0].x, 61.0f);
+  EXPECT_EQ(items[1].x, 80.0f);
+  EXPECT_EQ(items[2].x, -1.0f);
+}
+
 }  // namespace policies
 
 }  // namespace
