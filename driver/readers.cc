@@ -38,7 +38,7 @@ void free_dcm_lists() {
 void get_dcm_soukatu(int hoid, const char* module) {
   free_ptr(&g_ss_list);
   g_ss_cnt = 0;
-  g_ss_list = static_cast<DBC_SOKATU*>(std::malloc(1));
+  g_ss_list = static_cast<DBC_SOKATU*>(novik::alloc(1, "malloc"));
   if (g_ss_list == nullptr) {
     RcmPutLog(module, "get_dcm_soukatu", "malloc", -1);
     return;
@@ -56,19 +56,17 @@ void get_dcm_soukatu(int hoid, const char* module) {
     if (rec.ss_shuyaku == 0) continue;
     rec.ss_name[sizeof rec.ss_name - 1] = '\0';
     str_rtrim(rec.ss_name);
-    void* grown = std::realloc(g_ss_list, sizeof(DBC_SOKATU) * (g_ss_cnt + 1));
-    if (grown == nullptr) {
+    if (!novik::list_grow(&g_ss_list, g_ss_cnt, "realloc")) {
       RcmPutLog(module, "get_dcm_soukatu", "realloc", -1);
       break;
     }
-    g_ss_list = static_cast<DBC_SOKATU*>(grown);
     g_ss_list[g_ss_cnt++] = rec;
   }
 }
 
 void get_dcm_hjkanri(int hoid, const char* ofc, const char* module) {
   free_hj();
-  g_hj_list = static_cast<HJ*>(std::malloc(1));
+  g_hj_list = static_cast<HJ*>(novik::alloc(1, "malloc_HJ"));
   if (g_hj_list == nullptr) {
     RcmPutLog(module, "get_dcm_hjkanri", "malloc_HJ", -1);
     return;
@@ -100,20 +98,18 @@ void get_dcm_hjkanri(int hoid, const char* ofc, const char* module) {
     str_rtrim(kk.ka_dbname);
 
     std::string name = std::string(kk.ka_dbname) + suffix;
-    char* conn = static_cast<char*>(std::malloc(name.size() + 1));
+    char* conn = static_cast<char*>(novik::alloc(name.size() + 1, "malloc"));
     if (conn == nullptr) {
       RcmPutLog(module, "get_dcm_hjkanri", "malloc", -1);
       continue;
     }
     std::memcpy(conn, name.c_str(), name.size() + 1);
 
-    void* grown = std::realloc(g_hj_list, sizeof(HJ) * (g_hj_cnt + 1));
-    if (grown == nullptr) {
+    if (!novik::list_grow(&g_hj_list, g_hj_cnt, "realloc_HJ")) {
       RcmPutLog(module, "get_dcm_hjkanri", "realloc_HJ", -1);
       std::free(conn);
       break;
     }
-    g_hj_list = static_cast<HJ*>(grown);
     g_hj_list[g_hj_cnt++] = HJ{rec.hj_hoid, rec.hj_kaid, rec.hj_shuyaku, conn};
   }
 }

@@ -37,27 +37,25 @@ void copy_trim(char* dst, size_t size, const char* src) {
   RcmStrRTrim(dst);
 }
 
-// Makes room for one more element; false (logged) when the list cannot grow.
+// Makes room for one more element past the counted capacity; false
+// (logged) when the list cannot grow.
 template <typename T>
 bool reserve_one(T*& list, int count, int& alloc, const char* function) {
   if (count < alloc) return true;
-  int want = alloc > 0 ? alloc * 2 : 8;
-  void* p = std::realloc(list, sizeof(T) * static_cast<size_t>(want));
-  if (p == nullptr) {
+  if (!novik::list_grow(&list, count, "realloc")) {
     RcmPutLog(MOD, function, "realloc", 0);
     return false;
   }
-  list = static_cast<T*>(p);
-  alloc = want;
+  alloc = count + 1;
   return true;
 }
 
 // Allocates a list for a counted capacity; a capacity of 0 or less starts
 // an empty list that grows.
 template <typename T>
-T* alloc_list(int capacity, int& alloc) {
+T* alloc_list(int capacity, int& alloc, const char* label) {
   size_t n = capacity > 0 ? static_cast<size_t>(capacity) : 0;
-  void* p = std::malloc(n > 0 ? sizeof(T) * n : 1);
+  void* p = novik::alloc(sizeof(T) * n, label);
   alloc = p ? static_cast<int>(n) : 0;
   return static_cast<T*>(p);
 }
@@ -71,7 +69,7 @@ void free_handle(int& hd) {
 
 int Dba_shuzai_tenkai(const char* /*dbname*/, const char* type, const char* pattern, DAT_SHUZAI** list) {
   g_shuzai_cnt = 0;
-  g_shuzai = static_cast<DAT_SHUZAI*>(std::malloc(1));
+  g_shuzai = static_cast<DAT_SHUZAI*>(novik::alloc(1, "malloc"));
   if (g_shuzai == nullptr) {
     RcmPutLog(MOD, "Dba_shuzai_tenkai", "malloc", 0);
     *list = nullptr;
@@ -127,13 +125,11 @@ int Dba_shuzai_tenkai(const char* /*dbname*/, const char* type, const char* patt
     SqlBindChar(g_shuzai_hd, karikasi, sizeof karikasi);
     rc = SqlFetchPrep(g_shuzai_hd);
     if (rc != 0) break;
-    void* p = std::realloc(g_shuzai, sizeof(DAT_SHUZAI) * static_cast<size_t>(g_shuzai_cnt + 1));
-    if (p == nullptr) {
+    if (!novik::list_grow(&g_shuzai, g_shuzai_cnt, "realloc")) {
       RcmPutLog(MOD, "Dba_shuzai_tenkai", "realloc", 0);
       rc = 100;
       break;
     }
-    g_shuzai = static_cast<DAT_SHUZAI*>(p);
     DAT_SHUZAI& r = g_shuzai[g_shuzai_cnt];
     std::memset(&r, 0, sizeof r);
     copy_trim(r.km_mcode, sizeof r.km_mcode, mcode);
@@ -315,9 +311,9 @@ int build_hozai(const char* function, const char* const* dbnames, int ndb, const
                 const char* pattern, int sub_cap, int note_cap, DAT_HOJO** rows) {
   g_hojo_cnt = 0;
   g_zai_h_cnt = 0;
-  g_hojo = alloc_list<DAT_HOJO>(sub_cap, g_hojo_alloc);
+  g_hojo = alloc_list<DAT_HOJO>(sub_cap, g_hojo_alloc, "malloc");
   if (g_hojo == nullptr) RcmPutLog(MOD, function, "malloc", 0);
-  g_zai_h = alloc_list<DAT_ZAI_H>(note_cap, g_zai_h_alloc);
+  g_zai_h = alloc_list<DAT_ZAI_H>(note_cap, g_zai_h_alloc, "malloc(2)");
   if (g_zai_h == nullptr) RcmPutLog(MOD, function, "malloc(2)", 0);
   for (int i = 0; i < ndb; ++i) {
     if (g_hojo) hojo_tenkai(dbnames[i], type, pattern, sub_cap);

@@ -23,7 +23,7 @@ void Hjkanri_tenkai(int* hoid) {
   g_hjkanri_hoid = hoid ? *hoid : 0;
   g_hjkanri_cnt = 0;
   std::free(g_hjkanri);  // a list built before belongs to no one any more
-  g_hjkanri = static_cast<DAT_HJKANRI*>(std::malloc(1));
+  g_hjkanri = static_cast<DAT_HJKANRI*>(novik::alloc(1, "malloc"));
   if (g_hjkanri == nullptr) {
     RcmPutLog(MOD, "Hjkanri_tenkai", "malloc", 0);
     return;
@@ -54,12 +54,10 @@ void Hjkanri_tenkai(int* hoid) {
     SqlBindChar(g_hjkanri_hd, dbname, sizeof dbname);
     rc = SqlFetch(g_hjkanri_hd);
     if (rc != 0) break;
-    void* p = std::realloc(g_hjkanri, sizeof(DAT_HJKANRI) * static_cast<size_t>(g_hjkanri_cnt + 1));
-    if (p == nullptr) {
+    if (!novik::list_grow(&g_hjkanri, g_hjkanri_cnt, "realloc")) {
       RcmPutLog(MOD, "Hjkanri_tenkai", "realloc", 0);
       return;
     }
-    g_hjkanri = static_cast<DAT_HJKANRI*>(p);
     DAT_HJKANRI& r = g_hjkanri[g_hjkanri_cnt];
     std::memset(&r, 0, sizeof r);
     r.hj_kaid = kaid;

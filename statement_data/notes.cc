@@ -93,12 +93,10 @@ bool same_line(const DBR_KSKAMOKU& a, const DBR_KSKAMOKU& b) {
 // Appends one record; false (logged) when the list cannot grow.
 bool push_kszteki(const DBR_KSKAMOKU& line, const char* outflg, const char* tekiflg, const char* tekiyo,
                   const char* tekiyo2) {
-  void* p = std::realloc(g_kszteki, sizeof(DAT_KSZTEKI) * static_cast<size_t>(g_kszteki_cnt + 1));
-  if (p == nullptr) {
+  if (!novik::list_grow(&g_kszteki, g_kszteki_cnt, "realloc")) {
     RcmPutLog(MOD, "Dba_kszteki_tenkai", "realloc", 0);
     return false;
   }
-  g_kszteki = static_cast<DAT_KSZTEKI*>(p);
   DAT_KSZTEKI& r = g_kszteki[g_kszteki_cnt];
   std::memset(&r, 0, sizeof r);
   static_cast<DBR_KSKAMOKU&>(r) = line;
@@ -134,7 +132,7 @@ bool is_int_text(const char* s) {
 
 int Dba_kszteki_tenkai(const char* /*dbname*/, const char* type, const char* pattern, DAT_KSZTEKI** list) {
   g_kszteki_cnt = 0;
-  g_kszteki = static_cast<DAT_KSZTEKI*>(std::malloc(1));
+  g_kszteki = static_cast<DAT_KSZTEKI*>(novik::alloc(1, "malloc"));
   if (g_kszteki == nullptr) {
     RcmPutLog(MOD, "Dba_kszteki_tenkai", "malloc", 0);
     *list = nullptr;

@@ -34,37 +34,6 @@ void sd_log(const char* function, const char* label, int code) {
   RcmPutLog("rv4100", function, label, code);
 }
 
-size_t sd_copy_n(char* dst, size_t size, const char* src, size_t n) {
-  if (dst == nullptr || size == 0) return 0;
-  if (src == nullptr) {
-    dst[0] = '\0';
-    return 0;
-  }
-  const size_t len = strnlen(src, n);
-  const size_t lim = len < size - 1 ? len : size - 1;
-  // Whole characters only: stop before one that does not fit, and before a
-  // first byte whose second byte lies past the n bytes that may be read.
-  size_t i = 0;
-  while (i < lim) {
-    size_t step = 1;
-    if (sd_is_lead(static_cast<unsigned char>(src[i]))) {
-      if (i + 1 < len)
-        step = 2;
-      else if (len == n)
-        break;
-    }
-    if (i + step > lim) break;
-    i += step;
-  }
-  std::memcpy(dst, src, i);
-  dst[i] = '\0';
-  return i;
-}
-
-size_t sd_copy(char* dst, size_t size, const char* src) {
-  return sd_copy_n(dst, size, src, static_cast<size_t>(-1));
-}
-
 void split_dbname(const char* name, char* source, size_t source_size, char* owner, size_t owner_size) {
   if (name == nullptr) name = "";
   const char* at = std::strchr(name, '@');
@@ -180,7 +149,7 @@ int sjis_len(const char* text) {
   int width = 0;
   const unsigned char* p = reinterpret_cast<const unsigned char*>(text);
   while (*p != 0) {
-    if ((*p >= 0x80 && *p <= 0x9F) || (*p >= 0xE0 && *p <= 0xFC)) {
+    if (novik::cp932::is_lead(*p)) {
       width += 2;
       if (p[1] == 0) break;
       p += 2;

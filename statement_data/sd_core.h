@@ -8,6 +8,7 @@
 
 #include "list_records.h"
 #include "master_records.h"
+#include "novik_util.h"
 #include "stmt_records.h"
 
 // ---------------------------------------------------------------------------
@@ -86,18 +87,23 @@ void kingaku_calc(short op, const double* a, const double* b, double* r);
 // Display width of a CP932 text in half-width columns.
 int sjis_len(const char* text);
 
-// True for the first byte of a CP932 double-byte character.
+// True for the first byte of a CP932 double-byte character (the system's
+// one test, novik::cp932::is_lead).
 inline bool sd_is_lead(unsigned char c) {
-  return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
+  return novik::cp932::is_lead(c);
 }
 
 // Copies src into dst of size bytes (size >= 1), NUL-terminated; a text that
 // does not fit is cut before the last whole character. Returns the bytes
-// copied.
-size_t sd_copy(char* dst, size_t size, const char* src);
+// copied. (The system's one bounded copy, novik::cp932::copy_field.)
+inline size_t sd_copy(char* dst, size_t size, const char* src) {
+  return novik::cp932::copy_field(dst, size, src, static_cast<size_t>(-1));
+}
 // The same for at most n bytes of src (src need not be terminated); a
 // double-byte character cut by the n-byte bound is left out whole.
-size_t sd_copy_n(char* dst, size_t size, const char* src, size_t n);
+inline size_t sd_copy_n(char* dst, size_t size, const char* src, size_t n) {
+  return novik::cp932::copy_field(dst, size, src, n);
+}
 
 // Copy into a fixed field of a record: sd_fcopy(rec.field, text).
 template <size_t N>

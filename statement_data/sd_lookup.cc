@@ -89,12 +89,10 @@ int get_title(char type, char pattern, DAT_KSTITLE** rows, char standard) {
       RcmPutLog("Sqlru808k", "get_title", "SqlFetch", rc);
       break;
     }
-    void* grown = std::realloc(list, sizeof(DAT_KSTITLE) * (count + 1));
-    if (grown == nullptr) {
+    if (!novik::list_grow(&list, count, "realloc")) {
       RcmPutLog("Sqlru808k", "get_title", "realloc", errno);
       break;
     }
-    list = static_cast<DAT_KSTITLE*>(grown);
     list[count++] = row;
   }
   SqlFreeHandle(handle);

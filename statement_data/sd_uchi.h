@@ -37,13 +37,6 @@ extern DAT_BUMON* bumon;
 extern DBC_SOKATU total4;
 extern DBC_SOKATU total5;
 
-// Allocation of the summary and breakdown builders. When fail is set and
-// answers true for the allocation's log label, that allocation fails (tests
-// reach the failure paths with it).
-extern bool (*fail)(const char* label);
-void* alloc(size_t size, const char* label);              // zero-filled, at least 1 byte
-void* grow(void* block, size_t size, const char* label);  // realloc, at least 1 byte
-
 // The connection name of a company entry ("" when it has none).
 const char* conn_of(const HJ& c);
 // Index of the unit with key shuyaku in units, or -1.

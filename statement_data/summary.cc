@@ -37,7 +37,7 @@ int get_sou_data(const char* dbdcm, const char* ofc, const SD_SOU_ARGS* args) {
 
   // 1. The summary columns: an empty record, the units, an empty record.
   DBC_SOKATU* ss_bs = static_cast<DBC_SOKATU*>(
-      uchi::alloc(sizeof(DBC_SOKATU) * static_cast<size_t>(k + 2), "malloc_g_ss_bs"));
+      novik::alloc(sizeof(DBC_SOKATU) * static_cast<size_t>(k + 2), "malloc_g_ss_bs"));
   if (ss_bs == nullptr) {
     RcmPutLog("rv4100", kFunc, "malloc_g_ss_bs", -1);
     return 4;
@@ -72,7 +72,7 @@ int get_sou_data(const char* dbdcm, const char* ofc, const SD_SOU_ARGS* args) {
   if (mask != 0) {
     expand(&work, &n, type_text, pattern_text, mask, 1, "RsbKsTenkai2_0");
     rows = static_cast<DAT_KSKAMOKU*>(
-        uchi::alloc(sizeof(DAT_KSKAMOKU) * static_cast<size_t>(n), "malloc_DAT_KSKAMOKU"));
+        novik::alloc(sizeof(DAT_KSKAMOKU) * static_cast<size_t>(n), "malloc_DAT_KSKAMOKU"));
     if (rows == nullptr) {
       RcmPutLog("rv4100", kFunc, "malloc_DAT_KSKAMOKU", -1);
       free_ptr(&work);
@@ -82,7 +82,7 @@ int get_sou_data(const char* dbdcm, const char* ofc, const SD_SOU_ARGS* args) {
     for (int i = 0; i < n; ++i) {
       static_cast<DBR_KSKAMOKU&>(rows[i]) = work[i];
       rows[i].ks_kingaku = static_cast<DAT_KINGAKU*>(
-          uchi::alloc(sizeof(DAT_KINGAKU) * static_cast<size_t>(ncell), "malloc_DAT_KINGAKU"));
+          novik::alloc(sizeof(DAT_KINGAKU) * static_cast<size_t>(ncell), "malloc_DAT_KINGAKU"));
       if (rows[i].ks_kingaku == nullptr) {
         // The count covers only the rows whose cells exist.
         RcmPutLog("rv4100", kFunc, "malloc_DAT_KINGAKU", -1);

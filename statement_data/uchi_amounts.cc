@@ -198,7 +198,7 @@ int get_uchi_data(const char* dbdcm, const char* ofc, DBC_SOKATU* units, int uni
 
   // 6. One row per line, each with the cells of its part's list.
   g_rows = static_cast<DAT_KSKAMOKU*>(
-      uchi::alloc(sizeof(DAT_KSKAMOKU) * static_cast<size_t>(g_exp_cnt), "malloc_DAT_KSKAMOKU"));
+      novik::alloc(sizeof(DAT_KSKAMOKU) * static_cast<size_t>(g_exp_cnt), "malloc_DAT_KSKAMOKU"));
   g_row_cnt = 0;
   if (g_rows == nullptr) {
     RcmPutLog(kModule, kFunc, "malloc_DAT_KSKAMOKU", -1);
@@ -213,7 +213,7 @@ int get_uchi_data(const char* dbdcm, const char* ofc, DBC_SOKATU* units, int uni
     const bool ofc_line = ofc_part(r.qk_chohyo);
     const char* label = ofc_line ? "malloc(1)" : "malloc(2)";
     r.ks_kingaku = static_cast<DAT_KINGAKU*>(
-        uchi::alloc(sizeof(DAT_KINGAKU) * static_cast<size_t>(cell_cnt(r.qk_chohyo)), label));
+        novik::alloc(sizeof(DAT_KINGAKU) * static_cast<size_t>(cell_cnt(r.qk_chohyo)), label));
     if (r.ks_kingaku == nullptr) {
       RcmPutLog(kModule, kFunc, label, -1);
       drop_rows();

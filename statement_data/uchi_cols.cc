@@ -31,19 +31,6 @@ DAT_BUMON* bumon = nullptr;
 DBC_SOKATU total4 = {-1, -1, -1, ""};
 DBC_SOKATU total5 = {-2, -2, -2, ""};
 
-bool (*fail)(const char* label) = nullptr;
-
-void* alloc(size_t size, const char* label) {
-  if (fail != nullptr && fail(label)) return nullptr;
-  // A list or row set of no element is still a valid block.
-  return std::calloc(size == 0 ? 1 : size, 1);
-}
-
-void* grow(void* block, size_t size, const char* label) {
-  if (fail != nullptr && fail(label)) return nullptr;
-  return std::realloc(block, size == 0 ? 1 : size);
-}
-
 const char* conn_of(const HJ& c) {
   return c.hj_conn != nullptr ? c.hj_conn : "";
 }
@@ -93,7 +80,7 @@ struct Builder {
   bool ok = true;
 
   bool start() {
-    list = static_cast<DAT_UCHI_RETSU*>(uchi::alloc(1, "malloc"));
+    list = static_cast<DAT_UCHI_RETSU*>(novik::alloc(1, "malloc"));
     if (list == nullptr) {
       log_alloc("malloc");
       ok = false;
@@ -103,7 +90,7 @@ struct Builder {
 
   bool add(int n, const DAT_UCHI_RETSU* cols, const char* label) {
     if (!ok) return false;
-    void* p = uchi::grow(list, sizeof(DAT_UCHI_RETSU) * static_cast<size_t>(cnt + n), label);
+    void* p = novik::grow(list, sizeof(DAT_UCHI_RETSU) * static_cast<size_t>(cnt + n), label);
     if (p == nullptr) {
       log_alloc(label);
       std::free(list);

@@ -6,12 +6,13 @@
 #include <cstring>
 #include <vector>
 
+#include "novik_sys.h"
+
 namespace novik::cp932 {
 namespace {
 
 size_t bounded_len(const char* s, size_t n) {
-  const void* z = std::memchr(s, '\0', n);
-  return z ? static_cast<size_t>(static_cast<const char*>(z) - s) : n;
+  return strnlen(s, n);
 }
 
 // One descriptor per direction and thread, opened on first use: opening one
@@ -19,7 +20,7 @@ size_t bounded_len(const char* s, size_t n) {
 struct Descriptor {
   iconv_t cd = reinterpret_cast<iconv_t>(-1);
   ~Descriptor() {
-    if (cd != reinterpret_cast<iconv_t>(-1)) iconv_close(cd);
+    if (cd != reinterpret_cast<iconv_t>(-1)) novik::sys::calls().iconv_close(cd);
   }
 };
 
@@ -27,7 +28,8 @@ iconv_t descriptor(bool to_utf8) {
   thread_local Descriptor d[2];
   Descriptor& e = d[to_utf8 ? 1 : 0];
   if (e.cd == reinterpret_cast<iconv_t>(-1))
-    e.cd = to_utf8 ? iconv_open("UTF-8", "CP932") : iconv_open("CP932", "UTF-8");
+    e.cd = to_utf8 ? novik::sys::calls().iconv_open("UTF-8", "CP932")
+                   : novik::sys::calls().iconv_open("CP932", "UTF-8");
   return e.cd;
 }
 
@@ -46,7 +48,8 @@ bool convert(bool to_utf8, const char* s, size_t n, std::string& out) {
   }
   iconv_t cd = descriptor(to_utf8);
   if (cd == reinterpret_cast<iconv_t>(-1)) return false;
-  iconv(cd, nullptr, nullptr, nullptr, nullptr);  // a fresh shift state
+  novik::sys::Calls& sys = novik::sys::calls();
+  sys.iconv(cd, nullptr, nullptr, nullptr, nullptr);  // a fresh shift state
   char local[512];
   std::vector<char> big;
   char* buf = local;
@@ -62,7 +65,7 @@ bool convert(bool to_utf8, const char* s, size_t n, std::string& out) {
   size_t oleft = cap;
   bool ok = true;
   while (inleft > 0) {
-    size_t r = iconv(cd, &in, &inleft, &o, &oleft);
+    size_t r = sys.iconv(cd, &in, &inleft, &o, &oleft);
     if (r == static_cast<size_t>(-1)) {
       if (errno == E2BIG) {
         size_t used = static_cast<size_t>(o - buf);
@@ -85,10 +88,6 @@ bool convert(bool to_utf8, const char* s, size_t n, std::string& out) {
 
 }  // namespace
 
-bool is_lead(unsigned char c) {
-  return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
-}
-
 bool to_utf8(const char* s, size_t n, std::string& out) {
   if (!s) {
     out.clear();
@@ -106,8 +105,8 @@ size_t cut_len(const char* s, size_t n, size_t max) {
   size_t len = bounded_len(s, n);
   size_t i = 0;
   while (i < len) {
-    size_t w = (is_lead(static_cast<unsigned char>(s[i])) && i + 1 < len) ? 2 : 1;
-    if (i + w > max) break;
+    size_t w = is_lead(static_cast<unsigned char>(s[i])) ? 2 : 1;
+    if (i + w > max || i + w > len) break;
     i += w;
   }
   return i;
@@ -116,7 +115,7 @@ size_t cut_len(const char* s, size_t n, size_t max) {
 size_t copy_field(char* dst, size_t dst_size, const char* src, size_t src_len) {
   if (!dst || dst_size == 0) return 0;
   size_t k = src ? cut_len(src, src_len, dst_size - 1) : 0;
-  if (k) std::memcpy(dst, src, k);
+  if (k) std::memmove(dst, src, k);
   dst[k] = '\0';
   return k;
 }

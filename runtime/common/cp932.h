@@ -5,23 +5,14 @@
 #include <cstddef>
 #include <string>
 
-namespace novik::cp932 {
+#include "novik_util.h"  // is_lead, cut_len, copy_field
 
-// Lead byte of a double-byte character.
-bool is_lead(unsigned char c);
+namespace novik::cp932 {
 
 // Converts n bytes (stopping early at a NUL). False on an invalid sequence;
 // out then holds what converted before it.
 bool to_utf8(const char* s, size_t n, std::string& out);
 bool from_utf8(const std::string& u, std::string& out);
-
-// Longest prefix of s (n bytes, stops at a NUL) of at most max bytes that
-// does not split a double-byte character.
-size_t cut_len(const char* s, size_t n, size_t max);
-
-// Copies src into a fixed field of dst_size bytes, NUL-terminated, cut at a
-// character boundary. Returns the bytes copied (without the NUL).
-size_t copy_field(char* dst, size_t dst_size, const char* src, size_t src_len);
 
 // True when the n bytes form well-formed CP932 (NUL ends the text).
 bool valid(const char* s, size_t n);

@@ -30,6 +30,7 @@
 
 #include "cp932.h"
 #include "novik_conf.h"
+#include "novik_sys.h"
 #include "noviksys.h"
 #include "novrsb.h"
 #include "prt_internal.h"
@@ -102,15 +103,7 @@ int to_int(const std::string& v, int dflt) {
 
 // Creates DIR and its missing parents (mode 0700).
 bool make_dirs(const std::string& dir) {
-  if (dir.empty()) return false;
-  struct stat st;
-  if (stat(dir.c_str(), &st) == 0) return S_ISDIR(st.st_mode);
-  size_t slash = dir.find_last_of('/');
-  if (slash != std::string::npos && slash > 0) {
-    if (!make_dirs(dir.substr(0, slash))) return false;
-  }
-  if (mkdir(dir.c_str(), 0700) == 0) return true;
-  return errno == EEXIST && stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+  return novik::sys::make_dirs(dir) == 0;
 }
 
 std::string program_name() {
@@ -429,7 +422,7 @@ bool ensure_pdf(State& s, const Sheet& first) {
 std::string png_path(const State& s, int page) {
   std::string base = s.doc.path;
   if (base.size() > 4 && base.compare(base.size() - 4, 4, ".pdf") == 0) base.resize(base.size() - 4);
-  char num[16];
+  char num[24];
   std::snprintf(num, sizeof num, "-p%03d.png", page);
   return base + num;
 }

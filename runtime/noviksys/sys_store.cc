@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "novik_conf.h"
+#include "novik_sys.h"
 #include "noviksys.h"
 #include "novrsb.h"
 
@@ -35,8 +36,8 @@ std::string g_dir_for;                             // configuration file that g_
 std::map<std::string, std::vector<char>> g_cache;  // resolved key -> bytes (+PAD)
 std::string g_problem;                             // why the store cannot be used, "" when it can
 
-// Makes the store (parents 0755, the store 0700) or checks the one that is
-// there. False with g_problem naming the path and the cause.
+// Makes the store (mkdir -p, 0700) or checks the one that is there. False
+// with g_problem naming the path and the cause.
 bool make_dir(const std::string& dir) {
   auto refuse = [&](const std::string& why, int err) {
     g_problem = "store " + dir + ": " + why;
@@ -46,12 +47,7 @@ bool make_dir(const std::string& dir) {
   struct stat st;
   if (lstat(dir.c_str(), &st) != 0) {
     if (errno != ENOENT) return refuse(strerror(errno), errno);
-    for (size_t pos = dir.find('/', 1); pos != std::string::npos; pos = dir.find('/', pos + 1)) {
-      std::string part = dir.substr(0, pos);
-      if (mkdir(part.c_str(), 0755) != 0 && errno != EEXIST)
-        return refuse("cannot create " + part + ": " + strerror(errno), errno);
-    }
-    if (mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) return refuse(strerror(errno), errno);
+    if (novik::sys::make_dirs(dir) != 0) return refuse("cannot create it: " + std::string(strerror(errno)), errno);
     if (lstat(dir.c_str(), &st) != 0) return refuse(strerror(errno), errno);
   }
   if (S_ISLNK(st.st_mode)) return refuse("is a symbolic link, not a directory", ELOOP);

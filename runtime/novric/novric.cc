@@ -13,6 +13,7 @@
 #include <string>
 
 #include "cp932.h"
+#include "novik_sys.h"
 
 namespace {
 
@@ -46,7 +47,7 @@ int each_prefix(const std::string& p, F&& f) {
 // exist, -1 otherwise.
 int probe(const std::string& prefix) {
   struct stat st;
-  if (lstat(prefix.c_str(), &st) != 0) return errno == ENOENT ? 1 : -1;
+  if (novik::sys::calls().lstat(prefix.c_str(), &st) != 0) return errno == ENOENT ? 1 : -1;
   if (S_ISLNK(st.st_mode) || !S_ISDIR(st.st_mode)) return -1;
   return 0;
 }
@@ -69,18 +70,8 @@ int RicChkPath(const char* path) {
 int RicMakePath(const char* path) {
   if (path == nullptr || path[0] == '\0') return -1;
   std::string p = posix_path(path);
-  int rc = each_prefix(p, [](const std::string& prefix) {
-    int r = probe(prefix);
-    if (r < 0) return -1;
-    if (r > 0) {
-      if (mkdir(prefix.c_str(), 0700) != 0 && errno != EEXIST) return -1;
-      // Someone may have raced us to it: look again.
-      if (probe(prefix) != 0) return -1;
-    }
-    return 0;
-  });
-  if (rc != 0) return -1;
-  return access(p.c_str(), W_OK | X_OK) == 0 ? 0 : -1;
+  if (novik::sys::make_dirs(p, true) != 0) return -1;
+  return novik::sys::calls().access(p.c_str(), W_OK | X_OK) == 0 ? 0 : -1;
 }
 
 struct RIC_FILE {

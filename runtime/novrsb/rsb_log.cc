@@ -23,6 +23,7 @@
 
 #include "cp932.h"
 #include "novik_conf.h"
+#include "novik_sys.h"
 #include "novrsb.h"
 
 namespace {
@@ -64,12 +65,10 @@ int open_log(const std::string& path) {
   return fd;
 }
 
-// Creates the missing directories above path (like mkdir -p on its parent).
+// Creates the missing directories above path (mkdir -p on its parent).
 void make_parents(const std::string& path) {
-  for (size_t pos = path.find('/', 1); pos != std::string::npos; pos = path.find('/', pos + 1)) {
-    std::string dir = path.substr(0, pos);
-    if (mkdir(dir.c_str(), 0755) != 0 && errno != EEXIST) return;
-  }
+  size_t slash = path.find_last_of('/');
+  if (slash != std::string::npos && slash > 0) novik::sys::make_dirs(path.substr(0, slash));
 }
 
 // Opens the log on first use; falls back to stderr when no log path is

@@ -1,12 +1,19 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
+#include <filesystem>
 #include <cstdlib>
 #include <fstream>
 #include <string>
 
 #include "cp932.h"
 #include "novik_conf.h"
+#include "novik_sys.h"
+#include "novik_util.h"
 
 namespace {
 
@@ -107,6 +114,97 @@ TEST(Cp932, ConversionsStayRightUnderReuse) {
     ASSERT_TRUE(novik::cp932::to_utf8("\x8d\xe0", 2, out));
     ASSERT_EQ(out, "財");
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Cp932, OneLeadByteTestAndOneBoundedCopy) {
+  // 0x80 and 0xA0 are single bytes; the lead ranges end at 0x9F and 0xFC
+  for (int c : {0x81, 0x9F, 0xE0, 0xFC}) EXPECT_TRUE(novik::cp932::is_lead(static_cast<unsigned char>(c))) << c;
+  for (int c : {0x00, 0x5C, 0x7F, 0x80, 0xA0, 0xDF, 0xFD, 0xFF})
+    EXPECT_FALSE(novik::cp932::is_lead(static_cast<unsigned char>(c))) << c;
+  struct {
+    const char* src;
+    size_t n, size;
+    const char* want;
+  } cases[] = {
+      {"ab\x8e\x91", 99, 9, "ab\x8e\x91"},
+      {"ab\x8e\x91", 99, 4, "ab"},      // the character would need the last byte
+      {"ab\x8e\x91", 3, 9, "ab"},       // its second byte lies past the bytes read
+      {"ab\x82", 99, 9, "ab"},           // a lone first byte is never copied
+      {"\x80\x41", 99, 9, "\x80\x41"},  // 0x80 is a byte of its own
+      {"1234", 4, 9, "1234"},
+      {nullptr, 4, 9, ""},
+  };
+  for (auto& c : cases) {
+    char dst[16];
+    novik::cp932::copy_field(dst, c.size, c.src, c.n);
+    EXPECT_STREQ(dst, c.want) << (c.src ? c.src : "null") << " n=" << c.n << " size=" << c.size;
+  }
+  char overlap[] = "xy\x8e\x91z";
+  EXPECT_EQ(novik::cp932::copy_field(overlap, 4, overlap + 1, 99), 3u);  // copied onto itself
+  EXPECT_STREQ(overlap, "y\x8e\x91");
+}
+
+TEST(Sys, MakeDirsIsMkdirPWithPrivateModes) {
+  std::string root = std::filesystem::temp_directory_path() / "novik_mkdirs_XXXXXX";
+  ASSERT_NE(mkdtemp(root.data()), nullptr);
+  std::string p = root + "/a/./b/c/";
+  ASSERT_EQ(novik::sys::make_dirs(p), 0);
+  for (const std::string& d : {root + "/a", root + "/a/b", root + "/a/b/c"}) {
+    struct stat st;
+    ASSERT_EQ(stat(d.c_str(), &st), 0) << d;
+    EXPECT_EQ(st.st_mode & 07077, 0u) << d;  // nothing for group or others
+  }
+  EXPECT_EQ(novik::sys::make_dirs(p), 0);  // already there
+  // a file on the way, a link with no_links, an empty path
+  std::ofstream(root + "/f") << "x";
+  EXPECT_NE(novik::sys::make_dirs(root + "/f/g"), 0);
+  EXPECT_EQ(errno, ENOTDIR);
+  std::filesystem::create_directory_symlink(root + "/a", root + "/l");
+  EXPECT_EQ(novik::sys::make_dirs(root + "/l/b"), 0);
+  EXPECT_NE(novik::sys::make_dirs(root + "/l/b", true), 0);
+  EXPECT_NE(novik::sys::make_dirs(""), 0);
+  // a failing mkdir reaches the caller
+  novik::sys::calls().mkdir = [](const char*, mode_t) {
+    errno = ENOSPC;
+    return -1;
+  };
+  EXPECT_NE(novik::sys::make_dirs(root + "/new"), 0);
+  EXPECT_EQ(errno, ENOSPC);
+  novik::sys::reset_calls();
+  std::filesystem::remove_all(root);
+}
+
+TEST(Sys, FailedConversionThroughTheCallTable) {
+  novik::sys::calls().iconv_open = [](const char*, const char*) { return reinterpret_cast<iconv_t>(-1); };
+  std::string out;
+  EXPECT_FALSE(novik::cp932::from_utf8("abc", out));
+  novik::sys::reset_calls();
+  EXPECT_TRUE(novik::cp932::from_utf8("abc", out));
+  EXPECT_EQ(out, "abc");
+}
+
+TEST(Alloc, HookFailsTheLabelledAllocation) {
+  int* list = static_cast<int*>(novik::alloc(0, "malloc"));
+  ASSERT_NE(list, nullptr);
+  for (int i = 0; i < 3; ++i) {
+    ASSERT_TRUE(novik::list_grow(&list, i, "realloc"));
+    list[i] = i + 10;
+  }
+  novik::alloc_fail = [](const char* label) { return std::string(label) == "realloc"; };
+  int* before = list;
+  EXPECT_FALSE(novik::list_grow(&list, 3, "realloc"));
+  EXPECT_EQ(list, before);  // unchanged and still valid
+  EXPECT_EQ(list[2], 12);
+  EXPECT_EQ(novik::alloc(8, "realloc"), nullptr);
+  void* other = novik::alloc(8, "malloc");
+  EXPECT_NE(other, nullptr);
+  novik::alloc_fail = nullptr;
+  std::free(other);
+  std::free(list);
 }
 
 }  // namespace

@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <string>
 
+#include "novik_sys.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -63,14 +65,38 @@ TEST_F(RicTest, RefusesFilesAndEmptyPaths) {
   EXPECT_EQ(RicChkPath("/"), 0);
 }
 
+// The file-system calls judged by the mode bits alone, as for a user who
+// owns the directory but is not root (root would write anywhere).
+int owner_access(const char* path, int how) {
+  struct stat st;
+  if (stat(path, &st) != 0) return -1;
+  if (((how & W_OK) && !(st.st_mode & S_IWUSR)) || ((how & X_OK) && !(st.st_mode & S_IXUSR))) {
+    errno = EACCES;
+    return -1;
+  }
+  return 0;
+}
+
+int owner_mkdir(const char* path, mode_t mode) {
+  std::string parent = fs::path(path).parent_path().string();
+  if (owner_access(parent.c_str(), W_OK | X_OK) != 0) return -1;
+  return mkdir(path, mode);
+}
+
 TEST_F(RicTest, UnwritableDirectoryFails) {
-  if (geteuid() == 0) GTEST_SKIP() << "root writes everywhere";
   std::string p = root_ + "/ro";
   fs::create_directory(p);
   chmod(p.c_str(), 0500);
+  novik::sys::calls().access = owner_access;
+  novik::sys::calls().mkdir = owner_mkdir;
   EXPECT_NE(RicMakePath(p.c_str()), 0);
   EXPECT_NE(RicMakePath((p + "/sub").c_str()), 0);
+  EXPECT_FALSE(fs::exists(p + "/sub"));
   chmod(p.c_str(), 0700);
+  EXPECT_EQ(RicMakePath((p + "/sub").c_str()), 0);  // writable again
+  novik::sys::reset_calls();
+  // A place where no user, root included, may make a directory.
+  EXPECT_NE(RicMakePath("/proc/novric-test/sub"), 0);
 }
 
 }  // namespace

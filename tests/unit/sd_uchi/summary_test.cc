@@ -87,7 +87,7 @@ class Sou : public ::testing::Test {
     free_ptr(&ss_bs);
     free_shuzai();
     free_hozai();
-    uchi::fail = nullptr;
+    novik::alloc_fail = nullptr;
     g_tekiyo_flg = 0;
     RdbRelease();
   }
@@ -220,7 +220,7 @@ TEST_F(Sou, FailedAllocations) {
   for (const Case& c : cases) {
     static std::string failing;
     failing = c.label;
-    uchi::fail = [](const char* lb) { return failing == lb; };
+    novik::alloc_fail = [](const char* lb) { return failing == lb; };
     corp.fx.clear_log();
     clear_trace();
     EXPECT_EQ(get_sou_data("dcm@fx", corp.ofc().c_str(), &args), 4) << c.label;
@@ -235,7 +235,7 @@ TEST_F(Sou, FailedAllocations) {
   // a later row: the count covers the rows whose cells exist
   static int n = 0;
   n = 0;
-  uchi::fail = [](const char* lb) { return std::string(lb) == "malloc_DAT_KINGAKU" && ++n == 3; };
+  novik::alloc_fail = [](const char* lb) { return std::string(lb) == "malloc_DAT_KINGAKU" && ++n == 3; };
   EXPECT_EQ(get_sou_data("dcm@fx", corp.ofc().c_str(), &args), 4);
   EXPECT_EQ(cnt, 2);
   ASSERT_NE(rows, nullptr);

@@ -64,7 +64,7 @@ class Uchi : public ::testing::Test {
 
   void TearDown() override {
     free_rows(rows, cnt);
-    uchi::fail = nullptr;
+    novik::alloc_fail = nullptr;
     RdbRelease();
   }
 
@@ -281,7 +281,7 @@ TEST_F(Uchi, ListThatWasNotBuiltGetsNoCells) {
   // is built
   static int realloc2 = 0;
   realloc2 = 0;
-  uchi::fail = [](const char* label) { return std::string(label) == "realloc(2)" && ++realloc2 == 3; };
+  novik::alloc_fail = [](const char* label) { return std::string(label) == "realloc(2)" && ++realloc2 == 3; };
   ASSERT_EQ(run(1, 1), 0);
   EXPECT_EQ(g_uchi_ofc_cnt, 0);
   EXPECT_EQ(g_uchi_bumon_cnt, 6);
@@ -298,7 +298,7 @@ TEST_F(Uchi, FailedRowAllocationEndsTheBuild) {
   for (const char* label : labels) {
     static std::string failing;
     failing = label;
-    uchi::fail = [](const char* lb) { return failing == lb; };
+    novik::alloc_fail = [](const char* lb) { return failing == lb; };
     corp.fx.clear_log();
     clear_trace();
     rows = nullptr;

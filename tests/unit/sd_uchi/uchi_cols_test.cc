@@ -55,7 +55,7 @@ std::string shape(const DAT_UCHI_RETSU* list, int cnt) {
 class Cols : public ::testing::Test {
  protected:
   void TearDown() override {
-    uchi::fail = nullptr;
+    novik::alloc_fail = nullptr;
     uchi::units = nullptr;
     uchi::unit_cnt = 0;
     uchi::hj = nullptr;
@@ -157,7 +157,7 @@ TEST_F(Cols, FailedAllocationLeavesTheListEmpty) {
     l.company(2);
     l.dept(1, 11);
     l.install();
-    uchi::fail = [](const char* lb) { return failing == lb; };
+    novik::alloc_fail = [](const char* lb) { return failing == lb; };
     fx.clear_log();
     uchi_bumon_tenkai();
     EXPECT_EQ(g_uchi_bumon_cnt, 0) << label;
@@ -173,7 +173,7 @@ TEST_F(Cols, FailedAllocationLeavesTheListEmpty) {
     } else {
       EXPECT_EQ(g_uchi_ofc_cnt, 0) << label;
     }
-    uchi::fail = nullptr;
+    novik::alloc_fail = nullptr;
     // the next build starts afresh
     uchi_bumon_tenkai();
     EXPECT_EQ(g_uchi_bumon_cnt, 5) << label;
