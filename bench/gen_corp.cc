@@ -122,7 +122,7 @@ std::vector<Line> make_lines(int m) {
   std::vector<Line> lines;
   int per = std::max(13, m / static_cast<int>(std::size(kParts)));
   for (int part : kParts) {
-    char code[8];
+    char code[16];
     int j = 0, group = 0;
     auto next_code = [&](char c) {
       std::snprintf(code, sizeof code, "%c%05d", c, part * 1000 + j);

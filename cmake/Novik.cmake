@@ -1,8 +1,8 @@
 # Shared build settings for every target of the project.
 
-# snprintf and strncpy are how we bound copies into fixed fields on purpose:
-# their truncation warnings (optimised builds) only add noise.
-set(NOVIK_WARNINGS -Wall -Wextra -Werror -Wno-format-truncation -Wno-stringop-truncation)
+# Warnings as errors, the truncation warnings of optimised builds included:
+# a bounded copy into a fixed field goes through the CP932 field copy.
+set(NOVIK_WARNINGS -Wall -Wextra -Werror)
 set(NOVIK_SAN_FLAGS -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
 
 if(NOVIK_SANITIZE)

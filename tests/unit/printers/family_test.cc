@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "novik_util.h"
 #include "novikwin.h"
 #include "novrsb.h"
 #include "print_family.h"
@@ -685,7 +686,7 @@ TEST(AmountEditing, AmountPosition) {
   const char* in[] = {"1", "2", "3", "0", "4", ""};
   int out[] = {1, 2, 3, 0, 0, 0};
   for (int i = 0; i < 6; ++i) {
-    std::strncpy(l.qk_gakuichi, in[i], 2);
+    novik::cp932::copy_field(l.qk_gakuichi, sizeof l.qk_gakuichi, in[i], 2);
     EXPECT_EQ(pf::get_kbn(l), out[i]) << in[i];
   }
 }
