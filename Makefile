@@ -1,6 +1,7 @@
 # The two commands of the README:
 #   make demo   set up, build, create the demo databases, print the demo statements as PDF
-#   make test   set up, build and run the whole suite, then again under ASan and UBSan
+#   make test   set up, build and run the whole suite, then again under ASan (with
+#               LeakSanitizer) and UBSan
 
 PACKAGES := build-essential cmake ninja-build pkg-config sqlite3 libsqlite3-dev \
             libcairo2-dev libfontconfig-dev libfreetype-dev fonts-ipaexfont \
@@ -13,7 +14,7 @@ FUZZ_TIME ?= 30
 FUZZ_TARGETS := conditions conf record cp932 editors
 DEMO_CONF ?= $(CURDIR)/demo/package.conf
 
-.PHONY: all deps build build-asan build-fuzz fuzz demo demo-db test test-plain test-asan clean
+.PHONY: all deps build build-asan build-fuzz fuzz demo demo-db test test-plain test-asan format-check clean
 
 all: build
 
@@ -52,7 +53,7 @@ test-plain: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
 test-asan: build-asan
-	ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
+	ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 	  ctest --test-dir $(ASAN) --output-on-failure -j $(JOBS)
 
 test: test-plain test-asan
@@ -75,6 +76,13 @@ fuzz: build-fuzz
 	    > $(FUZZ)/$$t.log 2>&1 || { tail -40 $(FUZZ)/$$t.log; echo "fuzz: $$t failed"; exit 1; }; \
 	  grep -h "stat::number_of_executed_units\|Done " $(FUZZ)/$$t.log | tail -1; \
 	done
+
+# clang-format of the C++ files changed on this branch (.ci/check-format).
+format-check:
+	@command -v clang-format >/dev/null || { \
+	  if [ "$$(id -u)" = 0 ]; then apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq clang-format; \
+	  else echo "clang-format missing; run as root: apt-get install -y clang-format"; exit 1; fi; }
+	bash .ci/check-format $(FORMAT_BASE)
 
 clean:
 	rm -rf $(BUILD) $(ASAN) $(FUZZ)

@@ -357,7 +357,7 @@ int main(int argc, char** argv) {
     if (!std::strcmp(owner, "dcm")) {
       dcm_sql += "delete from dbc_hjkanri; delete from dbc_sokatu; delete from dbc_ckaisha; delete from dbc_kaikanri;";
       for (int c = 1; c <= n; ++c) {
-        char owner_name[12];
+        char owner_name[16];
         std::snprintf(owner_name, sizeof owner_name, "ka%04d", c);
         std::string id = std::to_string(c);
         dcm_sql += "insert into dbc_hjkanri values (1, " + id + ", " + id + ");";

@@ -169,6 +169,8 @@ int LsCreateProcessWait(const char* path, char* const argv[]) {
   return -1;
 }
 
+extern "C" void __lsan_do_leak_check(void) __attribute__((weak));
+
 void LsRegisterExitHook(void (*hook)()) {
   if (!hook) return;
   std::lock_guard<std::mutex> lock(g_hook_mu);
@@ -198,6 +200,10 @@ void LsExitProcess(int code) {
       hook();
     }
   }
+  // _exit skips the leak check that a sanitizer build runs at the end of
+  // main: run it here, before the status goes out, so that a leak ends the
+  // program with the sanitizer's code. Absent outside such a build.
+  if (__lsan_do_leak_check != nullptr) __lsan_do_leak_check();
   if (g_status_fd >= 0) {
     // A parent that is gone must not kill us with SIGPIPE.
     sigset_t set, old;
