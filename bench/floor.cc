@@ -98,8 +98,9 @@ void start_page(Page& p) {
   hline(cr, 1, 108, y, 0.1);
 }
 
-void draw_line(Page& p, const unsigned char* name, int kind, int michi, const char* gakuout, const char* outsen,
-               const char* ami, double k1, double k2, double k3, const unsigned char* note) {
+void draw_line(Page& p, const unsigned char* name, int kind, int michi, const char* gakuout,
+               const char* outsen, const char* ami, double k1, double k2, double k3,
+               const unsigned char* note) {
   if (p.line >= kLast) start_page(p);
   cairo_t* cr = p.cr;
   const double top = kOriginY + p.line * kLine;
@@ -145,13 +146,14 @@ int main(int argc, char** argv) {
     return 1;
   }
   sqlite3_stmt* st = nullptr;
-  if (sqlite3_prepare_v2(db,
-                         "select k.qk_name, k.qk_seisitu, k.qk_michi, k.qk_gakuout, k.qk_outsen, k.qk_ami, "
-                         "k.qk_kingaku1, k.qk_kingaku2, k.qk_zogen, y.ky_text from dbr_kskamoku k "
-                         "left join dat_kskyaku y on k.qk_seisitu = 81 and y.ky_no = cast(k.qk_kscode as integer) "
-                         "where k.qk_type = '0' and k.qk_ptrcode = '1' and k.qk_chohyo in (?, ?, ?) "
-                         "order by k.qk_chohyo in (31, 32, 33, 34, 12, 51), k.qk_chohyo, k.qk_jun",
-                         -1, &st, nullptr) != SQLITE_OK) {
+  if (sqlite3_prepare_v2(
+          db,
+          "select k.qk_name, k.qk_seisitu, k.qk_michi, k.qk_gakuout, k.qk_outsen, k.qk_ami, "
+          "k.qk_kingaku1, k.qk_kingaku2, k.qk_zogen, y.ky_text from dbr_kskamoku k "
+          "left join dat_kskyaku y on k.qk_seisitu = 81 and y.ky_no = cast(k.qk_kscode as integer) "
+          "where k.qk_type = '0' and k.qk_ptrcode = '1' and k.qk_chohyo in (?, ?, ?) "
+          "order by k.qk_chohyo in (31, 32, 33, 34, 12, 51), k.qk_chohyo, k.qk_jun",
+          -1, &st, nullptr) != SQLITE_OK) {
     std::fprintf(stderr, "bench_floor: %s\n", sqlite3_errmsg(db));
     return 1;
   }

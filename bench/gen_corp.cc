@@ -256,7 +256,8 @@ bool fill(sqlite3* db, const std::vector<Line>& lines, const std::vector<std::ve
 
 int main(int argc, char** argv) {
   if (argc < 2) {
-    std::fprintf(stderr, "usage: gen_corp OUTDIR [--companies N] [--lines M] [--schema DIR] [--programs DIR]\n");
+    std::fprintf(stderr,
+                 "usage: gen_corp OUTDIR [--companies N] [--lines M] [--schema DIR] [--programs DIR]\n");
     return 2;
   }
   std::string out = argv[1];
@@ -315,8 +316,8 @@ int main(int argc, char** argv) {
         // a subtotal sums the accounts since the group heading; a total
         // sums the subtotals of its section
         const int want = l.kind == 31 ? 21 : 31;
-        for (size_t k = i; k-- > 0 && lines[k].part == l.part && lines[k].kind != l.kind &&
-                           lines[k].kind != 51;) {
+        for (size_t k = i;
+             k-- > 0 && lines[k].part == l.part && lines[k].kind != l.kind && lines[k].kind != 51;) {
           if (lines[k].kind != want) continue;
           s1 += amounts[c][k * 2];
           s2 += amounts[c][k * 2 + 1];
@@ -338,7 +339,8 @@ int main(int argc, char** argv) {
     if (fs::is_directory(demo))
       for (auto& e : fs::directory_iterator(demo)) {
         std::string f = e.path().filename().string();
-        if (f.rfind(owner + ".", 0) == 0 && e.path().extension() == ".sql") files.push_back(e.path().string());
+        if (f.rfind(owner + ".", 0) == 0 && e.path().extension() == ".sql")
+          files.push_back(e.path().string());
       }
     std::sort(files.begin(), files.end());
     std::vector<std::string> sql = schemas;
@@ -355,7 +357,9 @@ int main(int argc, char** argv) {
     if (!db) return 1;
     if (office && !(exec(db, kClear) && fill(db, lines, amounts, -1, n))) return 1;
     if (!std::strcmp(owner, "dcm")) {
-      dcm_sql += "delete from dbc_hjkanri; delete from dbc_sokatu; delete from dbc_ckaisha; delete from dbc_kaikanri;";
+      dcm_sql +=
+          "delete from dbc_hjkanri; delete from dbc_sokatu; delete from dbc_ckaisha; delete from "
+          "dbc_kaikanri;";
       for (int c = 1; c <= n; ++c) {
         char owner_name[16];
         std::snprintf(owner_name, sizeof owner_name, "ka%04d", c);

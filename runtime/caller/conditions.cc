@@ -22,7 +22,9 @@ namespace {
 constexpr size_t MAX_ITEMS = 1000;
 constexpr size_t MAX_FILE = 1u << 20;  // far above MAX_ITEMS lines
 
-bool valid_utf8(const std::string& s) { return novik::cp932::valid_utf8(s); }
+bool valid_utf8(const std::string& s) {
+  return novik::cp932::valid_utf8(s);
+}
 
 std::string trim(const std::string& s) {
   size_t b = s.find_first_not_of(" \t");

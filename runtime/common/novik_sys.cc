@@ -20,8 +20,8 @@ int real_open(const char* path, int flags, mode_t mode) {
 }
 
 Calls real_calls() {
-  return Calls{real_open,  ::close,  ::read,   ::write,    ::fsync,      ::stat,   ::lstat,      ::mkdir,
-               ::access,   ::unlink, ::rename, ::mkstemp,  ::iconv_open, ::iconv,  ::iconv_close};
+  return Calls{real_open, ::close,  ::read,   ::write,   ::fsync,      ::stat,  ::lstat,      ::mkdir,
+               ::access,  ::unlink, ::rename, ::mkstemp, ::iconv_open, ::iconv, ::iconv_close};
 }
 
 Calls g_calls = real_calls();

@@ -130,8 +130,8 @@ int LsCreateProcessWait(const char* path, char* const argv[]) {
   if (rc != 0) {
     close(fds[0]);
     // E2BIG (an argument vector too long), ENOENT, EACCES: said, not coded.
-    RcmPutLogUtf8(MODULE, "LsCreateProcessWait", (std::string("cannot start ") + path + ": " + strerror(rc)).c_str(),
-                  rc);
+    RcmPutLogUtf8(MODULE, "LsCreateProcessWait",
+                  (std::string("cannot start ") + path + ": " + strerror(rc)).c_str(), rc);
     return -1;
   }
   // The caller's run is this process and the programs it starts: the line

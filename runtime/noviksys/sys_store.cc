@@ -47,14 +47,16 @@ bool make_dir(const std::string& dir) {
   struct stat st;
   if (lstat(dir.c_str(), &st) != 0) {
     if (errno != ENOENT) return refuse(strerror(errno), errno);
-    if (novik::sys::make_dirs(dir) != 0) return refuse("cannot create it: " + std::string(strerror(errno)), errno);
+    if (novik::sys::make_dirs(dir) != 0)
+      return refuse("cannot create it: " + std::string(strerror(errno)), errno);
     if (lstat(dir.c_str(), &st) != 0) return refuse(strerror(errno), errno);
   }
   if (S_ISLNK(st.st_mode)) return refuse("is a symbolic link, not a directory", ELOOP);
   if (S_ISREG(st.st_mode)) return refuse("is a regular file, not a directory", ENOTDIR);
   if (!S_ISDIR(st.st_mode)) return refuse("is not a directory", ENOTDIR);
   // Someone else's directory, or one that others may write, is not our store.
-  if (st.st_uid != geteuid()) return refuse("belongs to another user (uid " + std::to_string(st.st_uid) + ")", EPERM);
+  if (st.st_uid != geteuid())
+    return refuse("belongs to another user (uid " + std::to_string(st.st_uid) + ")", EPERM);
   if (st.st_mode & (S_IWGRP | S_IWOTH)) return refuse("is writable by other users", EPERM);
   return true;
 }

@@ -45,7 +45,8 @@ int write_line(int fd, const std::string& line);
 void tell_lost(const std::string& what, int err, const char* cause = nullptr) {
   if (g_told) return;
   g_told = true;
-  std::string label = what + " " + g_path + ": " + (cause ? cause : strerror(err)) + "; the log goes to stderr";
+  std::string label =
+      what + " " + g_path + ": " + (cause ? cause : strerror(err)) + "; the log goes to stderr";
   write_line(2, format_line("novik", "log", label.c_str(), err, true));
 }
 

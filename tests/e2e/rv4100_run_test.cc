@@ -54,7 +54,8 @@ class Rv4100Run : public ::testing::Test {
                  std::vector<std::string> env = {}) {
     std::string cond = fx->dir() + "/run.cond";
     std::ofstream f(cond);
-    f << "acm = dbacm\ndcm = dbdcm\noffice = " << office << "@fx\ncompany = " << company << "\ntitle = " << title
+    f << "acm = dbacm\ndcm = dbdcm\noffice = " << office << "@fx\ncompany = " << company
+      << "\ntitle = " << title
       << "\ncorporation = 1\n230 = 12\n530/0 = \"20240401\"\n530/1 = \"20250331\"\n3200 = 1\n4170 = 1\n";
     for (const std::string& i : items) f << i << "\n";
     f.close();

@@ -1,12 +1,11 @@
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
-#include <filesystem>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -69,7 +68,9 @@ TEST(Cp932, RoundTripWithHalfWidthKatakana) {
 TEST(Cp932, CutsNeverSplitADoubleByteCharacter) {
   std::string sjis;
   ASSERT_TRUE(novik::cp932::from_utf8("ｱ漢字", sjis));  // 1 + 2 + 2 bytes
-  struct { size_t max, want; } cases[] = {{0, 0}, {1, 1}, {2, 1}, {3, 3}, {4, 3}, {5, 5}, {9, 5}};
+  struct {
+    size_t max, want;
+  } cases[] = {{0, 0}, {1, 1}, {2, 1}, {3, 3}, {4, 3}, {5, 5}, {9, 5}};
   for (auto c : cases) EXPECT_EQ(novik::cp932::cut_len(sjis.data(), sjis.size(), c.max), c.want) << c.max;
   char field[4];
   EXPECT_EQ(novik::cp932::copy_field(field, sizeof field, sjis.data(), sjis.size()), 3u);
@@ -122,7 +123,8 @@ namespace {
 
 TEST(Cp932, OneLeadByteTestAndOneBoundedCopy) {
   // 0x80 and 0xA0 are single bytes; the lead ranges end at 0x9F and 0xFC
-  for (int c : {0x81, 0x9F, 0xE0, 0xFC}) EXPECT_TRUE(novik::cp932::is_lead(static_cast<unsigned char>(c))) << c;
+  for (int c : {0x81, 0x9F, 0xE0, 0xFC})
+    EXPECT_TRUE(novik::cp932::is_lead(static_cast<unsigned char>(c))) << c;
   for (int c : {0x00, 0x5C, 0x7F, 0x80, 0xA0, 0xDF, 0xFD, 0xFF})
     EXPECT_FALSE(novik::cp932::is_lead(static_cast<unsigned char>(c))) << c;
   struct {
@@ -133,7 +135,7 @@ TEST(Cp932, OneLeadByteTestAndOneBoundedCopy) {
       {"ab\x8e\x91", 99, 9, "ab\x8e\x91"},
       {"ab\x8e\x91", 99, 4, "ab"},      // the character would need the last byte
       {"ab\x8e\x91", 3, 9, "ab"},       // its second byte lies past the bytes read
-      {"ab\x82", 99, 9, "ab"},           // a lone first byte is never copied
+      {"ab\x82", 99, 9, "ab"},          // a lone first byte is never copied
       {"\x80\x41", 99, 9, "\x80\x41"},  // 0x80 is a byte of its own
       {"1234", 4, 9, "1234"},
       {nullptr, 4, 9, ""},

@@ -140,12 +140,8 @@ TEST_F(WinMsgBoxTest, LoggedTextEscapesBreaksTabsAndBackslashes) {
     const char* text;
     const char* logged;
   } cases[] = {
-      {"a\nb", "a\\nb"},
-      {"a\n\nb", "a\\n\\nb"},
-      {"a b", "a b"},
-      {"tab\there", "tab\\there"},
-      {"cr\r\n", "cr\\r\\n"},
-      {"C:\\dir", "C:\\\\dir"},
+      {"a\nb", "a\\nb"},           {"a\n\nb", "a\\n\\nb"}, {"a b", "a b"},
+      {"tab\there", "tab\\there"}, {"cr\r\n", "cr\\r\\n"}, {"C:\\dir", "C:\\\\dir"},
   };
   for (auto& c : cases) novik::win::box("RsbShowMsg", "cap\ntion", c.text, 0);
   std::vector<std::string> lines = log_lines();

@@ -228,9 +228,11 @@ class Kind31Data : public ::testing::Test {
 
 TEST_F(Kind31Data, CompanyOneIsSystemKind31) {
   EXPECT_EQ(fx.query("ofc31", "select ck_syskind from dat_ckaisha where ck_kaid = 1"), "31");
-  EXPECT_EQ(fx.query("ofc31", "select ka_yosan_from || '-' || ka_yosan_to from dat_kaisha"), "20240401-20250331");
+  EXPECT_EQ(fx.query("ofc31", "select ka_yosan_from || '-' || ka_yosan_to from dat_kaisha"),
+            "20240401-20250331");
   EXPECT_EQ(fx.query("ofc31", "select count(*) from dbr_kskamoku where qk_rison = '2'"), "0");
-  EXPECT_EQ(fx.query("ofc31", "select count(*) from dbr_kskamoku where qk_out <> '1' or qk_mout <> '1'"), "0");
+  EXPECT_EQ(fx.query("ofc31", "select count(*) from dbr_kskamoku where qk_out <> '1' or qk_mout <> '1'"),
+            "0");
   EXPECT_EQ(fx.query("ofc31", "select count(*) from dbr_ksshuptr where qp_name like '%指導指針%'"), "0");
 }
 
@@ -240,15 +242,17 @@ TEST_F(Kind31Data, TotalsAreTheSumsOfTheirLines) {
   for (const char* col : {"qk_kingaku1", "qk_kingaku2", "qk_zogen"}) {
     std::string c = col;
     std::string sign = c == "qk_zogen" ? "1" : "case when d.qk_sankaku = '1' then -1 else 1 end";
-    auto bad = rows(fx.db_path("ofc31"),
-                    "select t.qk_chohyo, t.qk_kscode from dbr_kskamoku t join dbr_kskamoku d on d.qk_chohyo = "
-                    "t.qk_chohyo and d.qk_kaipage = t.qk_kscode and d.qk_seisitu = 21 "
-                    "where t.qk_seisitu = 61 and t.qk_golevel = 9 and t.qk_kaipage = t.qk_kscode "
-                    "group by t.qk_chohyo, t.qk_kscode having abs(t." +
-                        c + " - sum(" + sign + " * d." + c + ")) > 0.001");
+    auto bad =
+        rows(fx.db_path("ofc31"),
+             "select t.qk_chohyo, t.qk_kscode from dbr_kskamoku t join dbr_kskamoku d on d.qk_chohyo = "
+             "t.qk_chohyo and d.qk_kaipage = t.qk_kscode and d.qk_seisitu = 21 "
+             "where t.qk_seisitu = 61 and t.qk_golevel = 9 and t.qk_kaipage = t.qk_kscode "
+             "group by t.qk_chohyo, t.qk_kscode having abs(t." +
+                 c + " - sum(" + sign + " * d." + c + ")) > 0.001");
     EXPECT_TRUE(bad.empty()) << col << ": " << (bad.empty() ? "" : bad.front());
   }
-  EXPECT_EQ(fx.query("ofc31", "select count(*) from dbr_kskamoku where qk_seisitu = 61 and qk_golevel = 9"), "24");
+  EXPECT_EQ(fx.query("ofc31", "select count(*) from dbr_kskamoku where qk_seisitu = 61 and qk_golevel = 9"),
+            "24");
   // Each difference column is the first amount less the second.
   EXPECT_EQ(fx.query("ofc31",
                      "select count(*) from dbr_kskamoku where qk_sankaku <> '1' and "
@@ -268,9 +272,9 @@ TEST_F(Kind31Data, StatementsAgreeWithEachOther) {
   long long funds = amount(1, "B1100", "qk_kingaku1") -
                     (amount(2, "B2100", "qk_kingaku1") - amount(2, "B2130") - amount(2, "B2170"));
   EXPECT_EQ(amount(22, "F9400", "qk_kingaku2"), funds);
-  long long opening = amount(1, "B1100", "qk_kingaku2") - (amount(2, "B2100", "qk_kingaku2") -
-                                                           amount(2, "B2130", "qk_kingaku2") -
-                                                           amount(2, "B2170", "qk_kingaku2"));
+  long long opening = amount(1, "B1100", "qk_kingaku2") -
+                      (amount(2, "B2100", "qk_kingaku2") - amount(2, "B2130", "qk_kingaku2") -
+                       amount(2, "B2170", "qk_kingaku2"));
   EXPECT_EQ(amount(22, "F9300", "qk_kingaku2"), opening);
   // The budget of the fund statement is the budget statement's.
   EXPECT_EQ(amount(22, "F9400"), amount(21, "F9400"));
@@ -282,8 +286,9 @@ TEST_F(Kind31Data, EveryHeadingTheStatementsAskFor) {
     std::vector<int> codes;
   };
   const std::vector<Set> sets = {
-      {0, {2, 207, 212, 213, 208, 214, 215, 209, 216, 217, 218, 219, 220, 221, 222, 1301, 1302, 1303, 8, 9, 401,
-           1601, 1602, 1613, 1614, 1611, 1612, 1621, 1631, 1653, 1651, 1661, 1671, 1681}},
+      {0,
+       {2,    207, 212, 213, 208,  214,  215,  209,  216,  217,  218,  219,  220,  221,  222,  1301, 1302,
+        1303, 8,   9,   401, 1601, 1602, 1613, 1614, 1611, 1612, 1621, 1631, 1653, 1651, 1661, 1671, 1681}},
       {5340, {101, 102, 103, 104, 202, 203, 105}},
       {5310, {101, 102, 103, 104, 105, 106, 107, 108, 202, 203}},
       {5320, {101, 102, 103, 104, 202, 203, 105}},

@@ -659,11 +659,12 @@ TEST(Zandaka, BalanceThroughThePeriod) {
 namespace {
 
 TEST_F(Lists, ElevenCharacterDatabaseNameIsReadWhole) {
-  ASSERT_TRUE(fx.exec("dcm",
-                      "insert into dbc_sokatu (ss_hoid, ss_shuyaku, ss_out, ss_name) values (1, 10, 1, 'u');\n"
-                      "insert into dbc_hjkanri (hj_hoid, hj_kaid, hj_shuyaku) values (1, 1, 10);\n"
-                      "insert into dbc_ckaisha (ck_kaid, ck_kaishacd, ck_kaishanm) values (1, 'C1', 'n');\n"
-                      "insert into dbc_kaikanri (ka_id, ka_dbname) values (1, 'kaisha_0001');\n"))
+  ASSERT_TRUE(
+      fx.exec("dcm",
+              "insert into dbc_sokatu (ss_hoid, ss_shuyaku, ss_out, ss_name) values (1, 10, 1, 'u');\n"
+              "insert into dbc_hjkanri (hj_hoid, hj_kaid, hj_shuyaku) values (1, 1, 10);\n"
+              "insert into dbc_ckaisha (ck_kaid, ck_kaishacd, ck_kaishanm) values (1, 'C1', 'n');\n"
+              "insert into dbc_kaikanri (ka_id, ka_dbname) values (1, 'kaisha_0001');\n"))
       << fx.error();
   ASSERT_EQ(RdbConnect(Corp::name("dcm").c_str()), 0);
   int hoid = 1;
