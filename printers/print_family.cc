@@ -285,7 +285,8 @@ void set_placeable(PRT_KEISEN* rules, int count) {
   for (int i = 0; i < count; ++i) rules[i].x1 = 1.0f;
 }
 
-void set_ami(const State& st, PRT_KEISEN& box, int code, bool shades, const PRT_KEISEN* tpl, const SenIti* pos) {
+void set_ami(const State& st, PRT_KEISEN& box, int code, bool shades, const PRT_KEISEN* tpl,
+             const SenIti* pos) {
   if (shades && code >= 1 && code <= 4) {
     box = tpl[code - 1];
     set_sen_iti(st, &box, pos + (code - 1) * st.mod->n_index, 1);
@@ -541,7 +542,8 @@ std::string over_text(const char* name, int total, int capacity, int pad_add) {
   return out;
 }
 
-OverAnswer chk_gyo_over(const State& st, const Fit& fit, bool must_fit, const char* name, const char* caption) {
+OverAnswer chk_gyo_over(const State& st, const Fit& fit, bool must_fit, const char* name,
+                        const char* caption) {
   OverAnswer a;
   int capacity = pass_capacity(st, fit);
   if (!must_fit || fit.total <= capacity) return a;
@@ -769,7 +771,8 @@ int get_kbn(const DBR_KSKAMOKU& line) {
   }
 }
 
-void set_kakko(const State& st, const DBR_KSKAMOKU& line, PRT_MOJI* items, int column, char* lbuf, char* rbuf) {
+void set_kakko(const State& st, const DBR_KSKAMOKU& line, PRT_MOJI* items, int column, char* lbuf,
+               char* rbuf) {
   if (column < 1 || column > 3) return;
   PRT_MOJI& l = items[3 * column - 2];
   PRT_MOJI& r = items[3 * column];
@@ -794,8 +797,8 @@ void set_kakko(const State& st, const DBR_KSKAMOKU& line, PRT_MOJI* items, int c
   r.text = rbuf;
 }
 
-void set_amount(const State& st, LineWork& w, const DBR_KSKAMOKU& line, int c, double amount, int width, char flag,
-                bool brackets) {
+void set_amount(const State& st, LineWork& w, const DBR_KSKAMOKU& line, int c, double amount, int width,
+                char flag, bool brackets) {
   edit_kingaku(st, w.text[3 * c - 1], amount, st.unit, width, flag);
   w.moji[3 * c - 1].text = w.text[3 * c - 1];
   if (brackets) {
@@ -883,7 +886,7 @@ void cnv_zenkaku(const char* src, char* dst, int len) {
   int o = 0;
   for (int i = 0; i < len && src[i];) {
     unsigned char c = static_cast<unsigned char>(src[i]);
-    if ((c >= 0x80 && c <= 0x9f) || (c >= 0xe0 && c <= 0xfc)) {
+    if (novik::cp932::is_lead(c)) {
       if (i + 2 > len || !src[i + 1]) break;  // a cut double-byte character is dropped
       dst[o++] = src[i];
       dst[o++] = src[i + 1];
@@ -910,7 +913,6 @@ std::string cnv_zenkaku(const char* src, int len) {
   out.resize(strlen(out.c_str()));
   return out;
 }
-
 
 // ---------------------------------------------------------------------------
 // Settings and headings
@@ -943,25 +945,7 @@ int get_midasi(const State& st, const char* function, short set, const short* co
 
 void copy_text(char* dst, int size, const char* src) {
   if (size <= 0) return;
-  if (!src) {
-    dst[0] = 0;
-    return;
-  }
-  size_t n = strnlen(src, static_cast<size_t>(size));
-  if (n >= static_cast<size_t>(size)) {
-    // cut at a character boundary
-    size_t i = 0, keep = 0;
-    while (i < static_cast<size_t>(size - 1)) {
-      unsigned char c = static_cast<unsigned char>(src[i]);
-      size_t w = ((c >= 0x81 && c <= 0x9f) || (c >= 0xe0 && c <= 0xfc)) ? 2 : 1;
-      if (i + w > static_cast<size_t>(size - 1)) break;
-      i += w;
-      keep = i;
-    }
-    n = keep;
-  }
-  memmove(dst, src, n);
-  dst[n] = 0;
+  novik::cp932::copy_field(dst, static_cast<size_t>(size), src, static_cast<size_t>(-1));
 }
 
 }  // namespace pf

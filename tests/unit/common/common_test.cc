@@ -181,12 +181,16 @@ TEST(Sys, MakeDirsIsMkdirPWithPrivateModes) {
 }
 
 TEST(Sys, FailedConversionThroughTheCallTable) {
-  novik::sys::calls().iconv_open = [](const char*, const char*) { return reinterpret_cast<iconv_t>(-1); };
+  // the descriptor stays open per thread: the conversion call is what fails
+  novik::sys::calls().iconv = [](iconv_t, char**, size_t*, char**, size_t*) -> size_t {
+    errno = EILSEQ;
+    return static_cast<size_t>(-1);
+  };
   std::string out;
-  EXPECT_FALSE(novik::cp932::from_utf8("abc", out));
+  EXPECT_FALSE(novik::cp932::from_utf8("漢字", out));
   novik::sys::reset_calls();
-  EXPECT_TRUE(novik::cp932::from_utf8("abc", out));
-  EXPECT_EQ(out, "abc");
+  EXPECT_TRUE(novik::cp932::from_utf8("漢字", out));
+  EXPECT_EQ(out, "\x8a\xbf\x8e\x9a");
 }
 
 TEST(Alloc, HookFailsTheLabelledAllocation) {

@@ -129,27 +129,30 @@ struct Sums {
 
 Sums sums_of(Corp& fx, const std::string& office, const std::vector<std::string>& companies) {
   Sums s;
-  s.office = rows(fx.db_path(office),
-                  "select 'L', qk_chohyo, qk_jun, qk_rison, qk_kscode, qk_name, qk_kingaku1, qk_kingaku2, "
-                  "qk_zogen from dbr_kskamoku union all select 'Z', zn_level, zn_mcode, zn_scode, zn_pair, '', "
-                  "zn_first, zn_second, 0 from dat_zandaka order by 1, 2, 3, 4, 5");
+  s.office =
+      rows(fx.db_path(office),
+           "select 'L', qk_chohyo, qk_jun, qk_rison, qk_kscode, qk_name, qk_kingaku1, qk_kingaku2, "
+           "qk_zogen from dbr_kskamoku union all select 'Z', zn_level, zn_mcode, zn_scode, zn_pair, '', "
+           "zn_first, zn_second, 0 from dat_zandaka order by 1, 2, 3, 4, 5");
   std::string sql, lines, bal;
   for (size_t i = 0; i < companies.size(); ++i) {
     std::string a = "c" + std::to_string(i);
     sql += "attach '" + fx.db_path(companies[i]) + "' as " + a + ";";
-    lines += std::string(i ? " union all " : "") +
-             "select qk_chohyo, qk_jun, qk_rison, qk_kscode, qk_name, qk_kingaku1, qk_kingaku2, qk_zogen from " +
-             a + ".dbr_kskamoku";
+    lines +=
+        std::string(i ? " union all " : "") +
+        "select qk_chohyo, qk_jun, qk_rison, qk_kscode, qk_name, qk_kingaku1, qk_kingaku2, qk_zogen from " +
+        a + ".dbr_kskamoku";
     bal += std::string(i ? " union all " : "") +
            "select zn_level, zn_mcode, zn_scode, zn_pair, zn_first, zn_second from " + a + ".dat_zandaka";
   }
   EXPECT_TRUE(fx.exec(
-      office, sql + "create table sums as select 'L', qk_chohyo, qk_jun, qk_rison, qk_kscode, qk_name, "
-                    "sum(qk_kingaku1), sum(qk_kingaku2), sum(qk_zogen) from (" +
-                    lines +
-                    ") group by 2, 3, 4, 5, 6 union all select 'Z', zn_level, zn_mcode, zn_scode, zn_pair, '', "
-                    "sum(zn_first), sum(zn_second), 0 from (" +
-                    bal + ") group by 2, 3, 4, 5;"))
+      office, sql +
+                  "create table sums as select 'L', qk_chohyo, qk_jun, qk_rison, qk_kscode, qk_name, "
+                  "sum(qk_kingaku1), sum(qk_kingaku2), sum(qk_zogen) from (" +
+                  lines +
+                  ") group by 2, 3, 4, 5, 6 union all select 'Z', zn_level, zn_mcode, zn_scode, zn_pair, '', "
+                  "sum(zn_first), sum(zn_second), 0 from (" +
+                  bal + ") group by 2, 3, 4, 5;"))
       << fx.error();
   s.companies = rows(fx.db_path(office), "select * from sums");
   // the created table keeps the pair as text, so the two sides are sorted here
@@ -200,10 +203,11 @@ TEST_F(DemoData, AccountsAndDepartmentsLineUp) {
           "where ss_shuyaku = hj_shuyaku and ss_hoid = hj_hoid and ck_kaid = hj_kaid and ka_id = hj_kaid and "
           "hj_hoid = 1 order by ss_out, ck_kaishacd, ck_kaishanm"),
       (std::vector<std::string>{"1|1|1|ka01", "3|3|2|ka03", "4|4|3|ka04", "5|5|4|ka05", "2|2|5|ka02"}));
-  EXPECT_EQ(rows(fx.db_path("dcm"),
-                 "select hj_kaid, hj_shuyaku, ss_out from dbc_hjkanri, dbc_sokatu where ss_shuyaku = hj_shuyaku "
-                 "and ss_hoid = hj_hoid and hj_hoid = 2 order by ss_out"),
-            (std::vector<std::string>{"1|1|1", "2|2|2"}));
+  EXPECT_EQ(
+      rows(fx.db_path("dcm"),
+           "select hj_kaid, hj_shuyaku, ss_out from dbc_hjkanri, dbc_sokatu where ss_shuyaku = hj_shuyaku "
+           "and ss_hoid = hj_hoid and hj_hoid = 2 order by ss_out"),
+      (std::vector<std::string>{"1|1|1", "2|2|2"}));
 }
 
 // The system-kind-31 office: its own corporation, statements and headings.

@@ -22,7 +22,8 @@ const std::string kA = "\x82\xa0";     // a double-byte character
 
 // A stand-in module shaped like the account statements, its line hooks
 // recording what the loop prints.
-void hook_set(pf::State&, pf::LineWork&, const pf::Line&, const pf::Line&, const pf::Line&, const pf::Line&, int);
+void hook_set(pf::State&, pf::LineWork&, const pf::Line&, const pf::Line&, const pf::Line&, const pf::Line&,
+              int);
 void hook_prn(pf::State& st, pf::LineWork&, const pf::Line& line, int);
 void hook_sen(pf::State& st, pf::LineWork&, const pf::Line& rule, const pf::Line& before);
 
@@ -49,8 +50,10 @@ pf::State make_state(const pf::Module& m = kStandIn) {
 
 // The bottom rule of the stand-in: weight 8 from column 1 to 108.
 const PRT_KEISEN kBottom{16, 0, 1.0f, 1.0f, 1.0f, 1.0f, 8, 1, 0.0f, 0};
-const pf::SenIti kBottomPos[5] = {{{1, 1}, {108, 108}, {1, 1}, {0, 0}}, {{1, 1}, {108, 108}, {1, 1}, {0, 0}},
-                                  {{1, 1}, {108, 108}, {1, 1}, {0, 0}}, {{1, 1}, {108, 108}, {1, 1}, {0, 0}},
+const pf::SenIti kBottomPos[5] = {{{1, 1}, {108, 108}, {1, 1}, {0, 0}},
+                                  {{1, 1}, {108, 108}, {1, 1}, {0, 0}},
+                                  {{1, 1}, {108, 108}, {1, 1}, {0, 0}},
+                                  {{1, 1}, {108, 108}, {1, 1}, {0, 0}},
                                   {{1, 1}, {108, 108}, {1, 1}, {0, 0}}};
 pf::Module with_bottom() {
   pf::Module m = standin();
@@ -235,8 +238,8 @@ TEST_P(PassFitting, StretchesShortStatements) {
   for (int i = 0; i < c.trail; ++i) lines.push_back(make_line(32, 81));
   lines.push_back(DBR_KSKAMOKU{});
   pf::Fit fit;
-  pf::Fitting f =
-      pf::set_gyo_pitch(st, pf::line_source(lines.data(), static_cast<int>(lines.size()) - 1), fit, false, "", "");
+  pf::Fitting f = pf::set_gyo_pitch(st, pf::line_source(lines.data(), static_cast<int>(lines.size()) - 1),
+                                    fit, false, "", "");
   EXPECT_EQ(st.pitch, c.pitch);
   EXPECT_EQ(f.page_numbers, c.page_numbers);
 }
@@ -314,18 +317,18 @@ TEST_P(OverflowAnswer, ByTheModulesPolicy) {
   EXPECT_EQ(st.pitch, 120);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Policies, OverflowAnswer,
-    ::testing::Values(
-        // 48 lines fit: no question whatever the answer would be
-        DeclineCase{"2", 48, pf::Decline::ExitAnswer, pf::OverAnswer::GoOn, 0, false},
-        // answer 1 goes on over several pages
-        DeclineCase{"1", 49, pf::Decline::ExitAnswer, pf::OverAnswer::GoOn, 0, true},
-        DeclineCase{"1", 49, pf::Decline::EndReport, pf::OverAnswer::GoOn, 0, true},
-        // declined: answer - 1, 420, or the report loop ends
-        DeclineCase{"2", 49, pf::Decline::ExitAnswer, pf::OverAnswer::Exit, 1, true},
-        DeclineCase{"2", 49, pf::Decline::Exit420, pf::OverAnswer::Exit, 420, true},
-        DeclineCase{"2", 49, pf::Decline::EndReport, pf::OverAnswer::EndReport, 0, true}));
+INSTANTIATE_TEST_SUITE_P(Policies, OverflowAnswer,
+                         ::testing::Values(
+                             // 48 lines fit: no question whatever the answer would be
+                             DeclineCase{"2", 48, pf::Decline::ExitAnswer, pf::OverAnswer::GoOn, 0, false},
+                             // answer 1 goes on over several pages
+                             DeclineCase{"1", 49, pf::Decline::ExitAnswer, pf::OverAnswer::GoOn, 0, true},
+                             DeclineCase{"1", 49, pf::Decline::EndReport, pf::OverAnswer::GoOn, 0, true},
+                             // declined: answer - 1, 420, or the report loop ends
+                             DeclineCase{"2", 49, pf::Decline::ExitAnswer, pf::OverAnswer::Exit, 1, true},
+                             DeclineCase{"2", 49, pf::Decline::Exit420, pf::OverAnswer::Exit, 420, true},
+                             DeclineCase{"2", 49, pf::Decline::EndReport, pf::OverAnswer::EndReport, 0,
+                                         true}));
 
 // ---------------------------------------------------------------------------
 // The line loop: look-ahead, keep-together, footer and rule-only lines
@@ -340,7 +343,8 @@ struct Printed {
 std::vector<Printed> g_printed;
 const DBR_KSKAMOKU* g_base = nullptr;
 
-void hook_set(pf::State&, pf::LineWork&, const pf::Line&, const pf::Line&, const pf::Line&, const pf::Line&, int) {}
+void hook_set(pf::State&, pf::LineWork&, const pf::Line&, const pf::Line&, const pf::Line&, const pf::Line&,
+              int) {}
 void hook_prn(pf::State& st, pf::LineWork&, const pf::Line& line, int) {
   pf::page_top(st, line);
   g_printed.push_back({static_cast<int>(line.k - g_base), st.pages, st.cur_line, false});
@@ -528,7 +532,7 @@ TEST(LineLoop, SingleLinePass) {
 struct NameCase {
   short michi, ryotan, kind;
   bool hide7;  // the module's name rule hides kind-7 names
-  int chars;  // double-byte characters in the name
+  int chars;   // double-byte characters in the name
   int dflt;
   float x;
   int width;
@@ -775,7 +779,6 @@ TEST(Texts, UnitCaptionByDigitsDropped) {
   }
 }
 
-
 // ---------------------------------------------------------------------------
 // Module policies and hooks, each with a stand-in module
 // ---------------------------------------------------------------------------
@@ -825,8 +828,8 @@ TEST_P(Classes, CountedByTheModulesClassifierAndHeadingLines) {
   lines.push_back(make_line(32, 11, "K"));
   lines.push_back(DBR_KSKAMOKU{});
   pf::Fit fit;
-  pf::Fitting f =
-      pf::set_gyo_pitch(st, pf::line_source(lines.data(), static_cast<int>(lines.size()) - 1), fit, false, "", "");
+  pf::Fitting f = pf::set_gyo_pitch(st, pf::line_source(lines.data(), static_cast<int>(lines.size()) - 1),
+                                    fit, false, "", "");
   EXPECT_EQ(fit.data, c.data);
   EXPECT_EQ(fit.foot, c.foot);
   EXPECT_EQ(fit.total, c.total);
@@ -834,14 +837,14 @@ TEST_P(Classes, CountedByTheModulesClassifierAndHeadingLines) {
   EXPECT_EQ(f.page_numbers, c.page_numbers);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Modules, Classes,
-    ::testing::Values(ClassCase{pf::classify_statement, 0, 10, 1, 11, 48 * 120 / 11, false, 10},
-                      ClassCase{classify_41, 0, 20, 1, 21, 48 * 120 / 21, false, 10},
-                      // the heading line counts once with data lines
-                      ClassCase{classify_41, 1, 20, 1, 22, 48 * 120 / 22, false, 10},
-                      ClassCase{classify_41, 0, 48, 1, 49, 120, false, 24},
-                      ClassCase{classify_41, 1, 48, 1, 50, 120, true, 24}));
+INSTANTIATE_TEST_SUITE_P(Modules, Classes,
+                         ::testing::Values(ClassCase{pf::classify_statement, 0, 10, 1, 11, 48 * 120 / 11,
+                                                     false, 10},
+                                           ClassCase{classify_41, 0, 20, 1, 21, 48 * 120 / 21, false, 10},
+                                           // the heading line counts once with data lines
+                                           ClassCase{classify_41, 1, 20, 1, 22, 48 * 120 / 22, false, 10},
+                                           ClassCase{classify_41, 0, 48, 1, 49, 120, false, 24},
+                                           ClassCase{classify_41, 1, 48, 1, 50, 120, true, 24}));
 
 // A footnote part of the module's classes starts its page at line 0 without
 // header; another line prints the header, then the after-origin hook.
@@ -886,7 +889,7 @@ TEST_P(PageTop, HeaderAndAfterOriginHook) {
 INSTANTIATE_TEST_SUITE_P(Modules, PageTop,
                          ::testing::Values(TopCase{41, true, {"head", "after 41 5.000000"}, 5.0f},
                                            TopCase{41, false, {"head"}, 5.0f},
-                                           TopCase{51, true, {}, 0.0f},     // the module's footnote part
+                                           TopCase{51, true, {}, 0.0f},  // the module's footnote part
                                            TopCase{12, true, {"head", "after 12 5.000000"}, 5.0f}));
 
 // A print list of the module's own records: each line reaches the hooks
@@ -899,7 +902,8 @@ struct PrintLine {
 };
 
 std::vector<std::pair<int, int>> g_seen;  // (record number, next amount position)
-void rec_set(pf::State&, pf::LineWork&, const pf::Line&, const pf::Line&, const pf::Line&, const pf::Line&, int) {}
+void rec_set(pf::State&, pf::LineWork&, const pf::Line&, const pf::Line&, const pf::Line&, const pf::Line&,
+             int) {}
 void rec_prn(pf::State& st, pf::LineWork&, const pf::Line& line, int next_pos) {
   pf::page_top(st, line);
   g_seen.emplace_back(line.as<PrintLine>().number, next_pos);
@@ -1021,11 +1025,12 @@ TEST_P(FontPitch, OrderOfTheCalls) {
   EXPECT_EQ(names, c.names);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Modules, FontPitch,
-    ::testing::Values(FontCase{false, {"PrtSetFontSpace", "PrtSetFontScale", "PrtMakeFont"}},
-                      FontCase{true, {"PrtSelectFont", "PrtSetFontSpace", "PrtSetFontScale", "PrtMakeFont",
-                                      "PrtSelectFont"}}));
+INSTANTIATE_TEST_SUITE_P(Modules, FontPitch,
+                         ::testing::Values(FontCase{false,
+                                                    {"PrtSetFontSpace", "PrtSetFontScale", "PrtMakeFont"}},
+                                           FontCase{true,
+                                                    {"PrtSelectFont", "PrtSetFontSpace", "PrtSetFontScale",
+                                                     "PrtMakeFont", "PrtSelectFont"}}));
 
 // The expansion call's failure is logged with the module's label; a failed
 // setting read with the module's label too.
@@ -1049,17 +1054,19 @@ TEST_P(LogLabels, ByTheModule) {
   EXPECT_EQ(pf::get_kskamoku(st, ps, 0x100), 0);
   EXPECT_EQ(pf::get_unaiyou(st, 3660), 0);
   const std::string log = ts.log_text();
-  EXPECT_NE(log.find(std::string("\tpftest\tget_kskamoku\t") + c.expand_label + "\t"), std::string::npos) << log;
-  EXPECT_NE(log.find(std::string("\tpftest\tget_unaiyou\t") + c.setting_label + "\t"), std::string::npos) << log;
+  EXPECT_NE(log.find(std::string("\tpftest\tget_kskamoku\t") + c.expand_label + "\t"), std::string::npos)
+      << log;
+  EXPECT_NE(log.find(std::string("\tpftest\tget_unaiyou\t") + c.setting_label + "\t"), std::string::npos)
+      << log;
   pf::free_pass(ps);
 }
 
-INSTANTIATE_TEST_SUITE_P(Modules, LogLabels,
-                         ::testing::Values(LabelCase{{2, 0, "RsbKsTenkai2"}, false, "RsbKsTenkai2", "RdbGetUNaiyo"},
-                                           // the format-2 module logs its RsbKsTenkai3 call as RsbKsTenkai2
-                                           LabelCase{{3, 0, "RsbKsTenkai2"}, false, "RsbKsTenkai2", "RdbGetUNaiyo"},
-                                           LabelCase{{3, 1, "RsbKsTenkai3"}, true, "RsbKsTenkai3",
-                                                     "RdbGetUNaiyo(3660)"}));
+INSTANTIATE_TEST_SUITE_P(
+    Modules, LogLabels,
+    ::testing::Values(LabelCase{{2, 0, "RsbKsTenkai2"}, false, "RsbKsTenkai2", "RdbGetUNaiyo"},
+                      // the format-2 module logs its RsbKsTenkai3 call as RsbKsTenkai2
+                      LabelCase{{3, 0, "RsbKsTenkai2"}, false, "RsbKsTenkai2", "RdbGetUNaiyo"},
+                      LabelCase{{3, 1, "RsbKsTenkai3"}, true, "RsbKsTenkai3", "RdbGetUNaiyo(3660)"}));
 
 // The footnote table: by the heading set, or as the module names it.
 TEST(Footnotes, TableByHeadingSetOrByTheModule) {
