@@ -500,7 +500,8 @@ void cnt_gyo_kind(const State& st, const LineSource& src, Fit& fit) {
 }
 
 int pass_capacity(const State& st, const Fit& fit) {
-  return fit.data > 0 ? static_cast<int>(st.last - st.first) + st.mod->capacity_extra : static_cast<int>(st.last);
+  return fit.data > 0 ? static_cast<int>(st.last - st.first) + st.mod->capacity_extra
+                      : static_cast<int>(st.last);
 }
 
 Fitting set_gyo_pitch(State& st, const LineSource& src, Fit& fit, bool must_fit, const char* name,
@@ -687,8 +688,8 @@ void edit_digits(double q, int width, char flag, char* digits) {
   DatEditValue(&d, digits);
 }
 
-void edit_kingaku_common(const State& st, char* out, double amount, double sign, double unit, int width, char flag,
-                         bool two_blanks) {
+void edit_kingaku_common(const State& st, char* out, double amount, double sign, double unit, int width,
+                         char flag, bool two_blanks) {
   double q = 0.0;
   kingaku_calc(3, &amount, &unit, &q);
   RcmNumRound(&q, 0);
@@ -725,7 +726,8 @@ void edit_hasu(const State& st, char* out, double amount, int width, const char*
     if (rl < 0) rl = -rl;
     char frac[TEXT_LEN];
     snprintf(frac, sizeof frac, "%2hd%s", static_cast<short>(rl), cap_b ? cap_b : "");
-    edit_kingaku_common(st, whole, q, sign_by_mark ? amount : q, st.one, width, sign_by_mark ? '0' : neg, false);
+    edit_kingaku_common(st, whole, q, sign_by_mark ? amount : q, st.one, width, sign_by_mark ? '0' : neg,
+                        false);
     copy_text(out, TEXT_LEN, (std::string(whole) + a + frac).c_str());
   } else {
     edit_kingaku_common(st, whole, q, sign_by_mark ? amount : q, st.one, width + 4, sign_by_mark ? '0' : neg,
@@ -744,7 +746,8 @@ void edit_kingaku2(const State& st, char* out, double amount, double unit, int w
   edit_kingaku_common(st, out, amount, amount, unit, width, flag, false);
 }
 
-void edit_kingaku2_fugo(const State& st, char* out, double amount, double sign, double unit, int width, char flag) {
+void edit_kingaku2_fugo(const State& st, char* out, double amount, double sign, double unit, int width,
+                        char flag) {
   edit_kingaku_common(st, out, amount, sign, unit, width, flag, false);
 }
 
@@ -828,7 +831,7 @@ void edit_kikan(const char* from, const char* to, char* from_out, char* to_out, 
 }
 
 void shorten_text(char* text, const char* mark, short date_style) {
-  if (!text[0]) return;  // no date, no mark
+  if (!text[0]) return;                       // no date, no mark
   const size_t at = date_style == 1 ? 4 : 6;  // the date after the era mark and its blanks
   const size_t n = strlen(text);
   char date[17];
@@ -864,7 +867,8 @@ void period_texts(const State& st, bool to_only, bool budget, short date_style, 
       shorten_text(to_out, to_mark, date_style);
     }
   }
-  snprintf(joined, PERIOD_JOINED_LEN, "%s%s%s", from_out, (shorten == 2 && from_out[0]) ? "\x81\x40" : "", to_out);
+  snprintf(joined, PERIOD_JOINED_LEN, "%s%s%s", from_out, (shorten == 2 && from_out[0]) ? "\x81\x40" : "",
+           to_out);
 }
 
 void read_footnote(const State& st, long number, char* out, int size) {

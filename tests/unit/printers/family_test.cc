@@ -576,7 +576,7 @@ TEST(Names, IndentOfANameItem) {
   struct {
     int michi, b;
     float x;
-  } cases[] = {{0, 10, 2.0f},  {3, 10, 5.0f},   {98, 10, 100.0f}, {99, 20, 5.0f},
+  } cases[] = {{0, 10, 2.0f},  {3, 10, 5.0f},  {98, 10, 100.0f}, {99, 20, 5.0f},
                {99, 21, 4.0f}, {99, 26, 2.0f}, {101, 10, 2.0f},  {-1, 10, 2.0f}};
   for (auto& c : cases) {
     PRT_MOJI item{2.0f, 1.0f, 1, 0x8001, 0, 0, nullptr, 0, 0, 0, 0, 0};
