@@ -95,6 +95,10 @@ constexpr PRT_KEISEN kAmi[4] = {ami(2), ami(3), ami(2), ami(3)};
 constexpr MojiIti M(float x, int w) {
   return MojiIti{{x, x}, {w, w}};
 }
+// Normal page / large page.
+constexpr MojiIti M2(float xn, float xl, int wn, int wl) {
+  return MojiIti{{xn, xl}, {wn, wl}};
+}
 constexpr MojiIti NO = MojiIti{{-1.0f, -1.0f}, {0, 0}};
 constexpr SenIti S(float x1, float x2, int count = 1, float sp = 0.0f) {
   return SenIti{{x1, x1}, {x2, x2}, {count, count}, {sp, sp}};
@@ -104,32 +108,33 @@ constexpr SenIti SNO = SenIti{{-1.0f, -1.0f}, {-1.0f, -1.0f}, {0, 0}, {0.0f, 0.0
 #define ALL5(e) e, e, e, e, e
 
 // clang-format off
-// The body spans columns 1 to 108 on both page sizes, so the header spans
-// the same 107 columns on both: title and period texts stand over the body.
+// The header's widths are the page's: 89 columns on the normal page, 107 on
+// the large one (the forms are laid out on these numbers).
+constexpr MojiIti kPageWide = M2(1, 1, 89, 107);
 constexpr MojiIti kHeadPos11[8 * 5] = {
-    ALL5(M(1, 107)),            // title
-    ALL5(M(101, 0)),            // page number
-    ALL5(M(106, 0)),            // page mark
+    ALL5(kPageWide),            // title
+    ALL5(M2(83, 101, 0, 0)),    // page number
+    ALL5(M2(88, 106, 0, 0)),    // page mark
     ALL5(M(29, 40)),            // corporation
-    M(1, 107), M(1, 107), M(1, 107), M(1, 107), NO,  // from
+    kPageWide, kPageWide, kPageWide, kPageWide, NO,  // from
     ALL5(M(29, 40)),            // system name
     ALL5(M(69, 16)),            // unit caption
-    ALL5(M(1, 107)),            // period to
+    ALL5(kPageWide),            // period to
 };
 #define K12(e) e, e, NO, e, e
 constexpr MojiIti kHeadPos12[8 * 5] = {
-    K12(M(1, 107)),
-    K12(M(101, 0)),
-    K12(M(106, 0)),
-    K12(M(1, 107)),
+    K12(kPageWide),
+    K12(M2(83, 101, 0, 0)),
+    K12(M2(88, 106, 0, 0)),
+    K12(kPageWide),
     NO, NO, NO, NO, NO,
-    K12(M(1, 107)),
-    K12(M(1, 107)),
-    K12(M(1, 91)),
+    K12(kPageWide),
+    K12(kPageWide),
+    K12(M2(1, 1, 74, 91)),
 };
 
 constexpr MojiIti kColHeadPos[13 * 5] = {
-    ALL5(M(1, 41)),  // over the name column (1 to 42) on both page sizes
+    ALL5(M2(1, 1, 30, 41)),
     NO,        NO,        M(64, 0),  M(64, 0),  M(64, 0),
     NO,        NO,        M(84, 0),  M(84, 0),  M(84, 0),
     M(42, 19), M(42, 19), NO,        NO,        NO,
@@ -642,7 +647,9 @@ void set_gyo_sen_a(Rec& r, pf::LineWork& w, const DBR_KSKAMOKU& l, const DBR_KSK
     pf::hide(R[i]);
   }
   if (kind == KIND_TOTAL) {
-    R[0] = r.rowrule[0];
+    // the total underline is its own rule: it stands in the reports whose
+    // row rules are hidden too (columns 44 to 59 in 5080 and 5070)
+    R[0] = kRowRule[0];
     pf::set_sen_iti(r, &R[0], kTotalLinePos, 1);
     pf::move_down(R[0]);
     return;
@@ -817,6 +824,10 @@ void initial_shori(Rec& r) {
   r.data_count = 0;
   r.pitch = pf::PITCH_NORMAL;
   set_head_texts(r);
+  // Unit-caption overlap rule: the unit caption (item 6) and the period-to
+  // text (item 7) share header line 4 and both end on the right; when the
+  // period text would run into the caption, the caption moves up to the
+  // nearest header line with room at the period's right end.
   pf::fit_unit_caption(r.head, 8, 6, 7);
 }
 

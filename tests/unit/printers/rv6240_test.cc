@@ -449,28 +449,43 @@ TEST_F(Rv6240, BalanceSheetHeaderInSystemKind11) {
     if (tr::num(m, "by") == 1) head.push_back(m);
   auto* t = text(head, "T16");
   ASSERT_TRUE(t);
-  // centred over the body (columns 1 to 108) on the normal page too
-  EXPECT_EQ(tr::num(*t, "width"), 107);
+  // centred over the normal page's 89 columns
+  EXPECT_EQ(tr::num(*t, "width"), 89);
   EXPECT_EQ(tr::num(*t, "place"), 4);
   auto* c = text(head, "CORP");
   ASSERT_FALSE(c);  // corporation-name style 0 hides it
   int y4_right = 0, from_texts = 0;
   for (auto& m : head) {
-    if (tr::num(m, "y") == 4 && tr::num(m, "place") == 8 && tr::num(m, "width") == 107) ++y4_right;
+    if (tr::num(m, "y") == 4 && tr::num(m, "place") == 8 && tr::num(m, "width") == 89) ++y4_right;
     if (tr::str(m, "text").find("\xe8\x87\xaa") != std::string::npos) ++from_texts;  // 自
   }
   EXPECT_EQ(y4_right, 1);
   EXPECT_EQ(from_texts, 0);
 }
 
-// The body spans columns 1 to 108 on both page sizes; the header and the
-// name-column heading stand over it the same way on both.
-class Rv6240HeadSpan : public Rv6240, public ::testing::WithParamInterface<int> {};
+// The header and the name-column heading by page size: the normal page
+// (layouts 0 and 2) has 89 columns, the large page (1 and 3) 107.
+struct HeadSpanCase {
+  int layout, syskind;
+  int title_w;     // title: column 1, this width
+  int number_x;    // page number (its mark 5 columns further)
+  int colhead_w;   // name-column heading: column 1, this width
+  int period_w;    // period-to text (joined period text in kind 12)
+};
 
-TEST_P(Rv6240HeadSpan, HeaderStandsOverTheBody) {
-  const int layout = GetParam();
+class Rv6240HeadSpan : public Rv6240, public ::testing::WithParamInterface<HeadSpanCase> {};
+
+TEST_P(Rv6240HeadSpan, PageSizeColumns) {
+  const HeadSpanCase c = GetParam();
+  setting(4520, 1);  // kind 12: the joined period text flush right in its width
+  exec("insert or replace into ks_midasi (md_set, md_code, md_text) values (0, 2, 'PG');");  // page mark
+  if (c.syskind == 12) {  // the title by accounting standard
+    exec("insert or replace into dbr_kstitle (qt_type, qt_ptrcode, qt_shurui, qt_kkijyun, qt_title) values "
+         "('0', '1', 13, '1', 'T13');");
+    g_kkijyun = 1;
+  }
   add_lines(22, 60);  // two pages: the page numbers show
-  run(2, layout);
+  run(2, c.layout, 4, c.syskind);
   std::vector<tr::Record> head, cols;
   for (auto& m : recs("moji")) {
     if (tr::num(m, "by") == 1) head.push_back(m);
@@ -479,16 +494,32 @@ TEST_P(Rv6240HeadSpan, HeaderStandsOverTheBody) {
   auto* t = text(head, "T13");
   ASSERT_TRUE(t);
   EXPECT_EQ(tr::num(*t, "x"), 1);
-  EXPECT_EQ(tr::num(*t, "width"), 107);
-  std::vector<double> numbers;
-  for (auto& m : head)
+  EXPECT_EQ(tr::num(*t, "width"), c.title_w);
+  std::vector<double> numbers, marks, periods;
+  for (auto& m : head) {
     if (static_cast<int>(tr::num(m, "attr")) == 0x44002) numbers.push_back(tr::num(m, "x"));
-  EXPECT_EQ(numbers, (std::vector<double>{101, 101}));
+    if (tr::str(m, "text") == "PG") marks.push_back(tr::num(m, "x"));
+    if (tr::num(m, "y") == 4 && tr::num(m, "place") == 8 && tr::num(m, "x") == 1)
+      periods.push_back(tr::num(m, "width"));
+  }
+  EXPECT_EQ(numbers, (std::vector<double>{1.0 * c.number_x, 1.0 * c.number_x}));
+  EXPECT_EQ(marks, (std::vector<double>{c.number_x + 5.0, c.number_x + 5.0}));
+  EXPECT_EQ(periods, (std::vector<double>{1.0 * c.period_w, 1.0 * c.period_w}));
   ASSERT_FALSE(cols.empty());
-  for (auto& c : cols) EXPECT_EQ(tr::num(c, "width"), 41);
+  for (auto& col : cols) EXPECT_EQ(tr::num(col, "width"), c.colhead_w);
+  // the title underline follows the title width
+  std::vector<double> under;
+  for (auto& k : recs("keisen"))
+    if (tr::num(k, "by") == 1 && tr::num(k, "y1") == 2 && tr::num(k, "weight") == 8)
+      under.push_back(tr::num(k, "x1") + (tr::num(k, "x2") - tr::num(k, "x1")) / 2);
+  ASSERT_FALSE(under.empty());
+  for (double mid : under) EXPECT_DOUBLE_EQ(mid, c.title_w / 2.0 + 1.0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Layouts, Rv6240HeadSpan, ::testing::Values(0, 1, 2, 3));
+INSTANTIATE_TEST_SUITE_P(Layouts, Rv6240HeadSpan,
+                         ::testing::Values(HeadSpanCase{0, 11, 89, 83, 30, 89}, HeadSpanCase{1, 11, 107, 101, 41, 107},
+                                           HeadSpanCase{2, 11, 89, 83, 30, 89}, HeadSpanCase{3, 11, 107, 101, 41, 107},
+                                           HeadSpanCase{0, 12, 89, 83, 30, 74}, HeadSpanCase{1, 12, 107, 101, 41, 91}));
 
 TEST_F(Rv6240, CorporationStyleThreeMovesTheBalanceSheetUp) {
   setting(3660, 3);
@@ -709,13 +740,14 @@ TEST_F(Rv6240, LastDataLineClosesWithTheHeavyRule) {
         tr::num(k, "x1") == 1 && tr::num(k, "x2") == 108)
       rows.push_back(tr::num(k, "by"));
   EXPECT_EQ(rows, std::vector<double>{3});
-  // the total line: its name and amount, no column rules
+  // the total line: its name and amount, no column rules, only its underline
   auto m = body_moji();
   auto* a = text(m, "  " + std::string(15 - 5, ' ') + "5,000");
   ASSERT_TRUE(a);
   EXPECT_EQ(tr::num(*a, "x"), 42);
   for (auto& k : recs("keisen"))
-    if (tr::num(k, "by") == tr::num(*a, "by")) ADD_FAILURE() << "rule on the total line";
+    if (tr::num(k, "by") == tr::num(*a, "by") && !(tr::num(k, "x1") == 44 && tr::num(k, "x2") == 59))
+      ADD_FAILURE() << "rule on the total line at " << tr::num(k, "x1");
 }
 
 TEST_F(Rv6240, BalanceSheetTotalUnderlineAndHundredths) {
@@ -734,6 +766,32 @@ TEST_F(Rv6240, BalanceSheetTotalUnderlineAndHundredths) {
     if (tr::num(k, "x1") == 44 && tr::num(k, "x2") == 62 && tr::num(k, "y1") == 2) underline = true;
   EXPECT_TRUE(underline);
 }
+
+// A kind-71 total is underlined in every report, the fund statements too,
+// whose row rules are hidden: columns 44 to 59 on 5080 and 5070, 44 to 62 on
+// the others; kind 72 has none.
+struct TotalLineCase {
+  int row, syskind, part;
+  double x2;
+};
+
+class Rv6240TotalLine : public Rv6240, public ::testing::WithParamInterface<TotalLineCase> {};
+
+TEST_P(Rv6240TotalLine, UnderlineUnderTheTotal) {
+  const TotalLineCase c = GetParam();
+  add(Row{c.part, 11, "LINE", 1000, 900, 100});
+  add(Row{c.part, 71, "SUM", 1000, 0, 0});
+  add(Row{c.part, 72, "RATE", 12345, 0, 0});
+  run(c.row, 0, 4, c.syskind);
+  std::vector<std::pair<double, double>> under;  // (x1, x2) of rules at a line's bottom
+  for (auto& k : recs("keisen"))
+    if (tr::num(k, "y1") == 2 && tr::num(k, "y2") == 2 && tr::num(k, "x1") == 44) under.emplace_back(44, tr::num(k, "x2"));
+  EXPECT_EQ(under, (std::vector<std::pair<double, double>>{{44, c.x2}}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Reports, Rv6240TotalLine,
+                         ::testing::Values(TotalLineCase{1, 11, 21, 59}, TotalLineCase{2, 11, 22, 59},
+                                           TotalLineCase{5, 11, 2, 62}, TotalLineCase{2, 12, 22, 59}));
 
 // Display columns of a UTF-8 text of ASCII and full-width characters.
 int columns(const std::string& u) {
@@ -768,9 +826,13 @@ TEST_F(Rv6240, UnitCaptionStandsClearOfThePeriod) {
     return std::make_pair(left, left + c);
   };
   auto u = extent(*unit);
-  // the period texts end at the body's right edge, clear of the caption's place
-  EXPECT_EQ(tr::num(*unit, "x"), 69);
-  EXPECT_EQ(tr::num(*unit, "width"), 16);
+  // The unit-caption overlap rule: the period-to text ends at the page's
+  // column 89 on line 4, over the caption's place (69 to 85), so the caption
+  // moves to the nearest line above with room, flush right with the period.
+  EXPECT_EQ(tr::num(*unit, "x"), 1);
+  EXPECT_EQ(tr::num(*unit, "width"), 89);
+  EXPECT_EQ(tr::num(*unit, "place"), 8);
+  EXPECT_LT(tr::num(*unit, "y"), 4);
   for (auto& r : head) {
     if (&r == unit || tr::num(r, "y") != tr::num(*unit, "y")) continue;
     auto o = extent(r);
