@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -75,7 +76,8 @@ void apply_item(const TMP_ITEM& it) {
       g_child.ptrno = it.ti_value;
       break;
     case 4250:
-      g_child.ptrno = it.ti_value + 3;
+      // Saturated: a value this large is refused below anyway.
+      g_child.ptrno = it.ti_value > INT_MAX - 3 ? INT_MAX : it.ti_value + 3;
       break;
     case 8380:
       if (it.ti_index == 0 || it.ti_index == 1) g_child.uchi_flg[it.ti_index] = it.ti_value;
@@ -134,9 +136,6 @@ bool child_apply_sitei(const void* rec, int size) {
     n = room;
   }
   for (int i = 0; i < n; ++i) apply_item(tmp_item_at(rec, i));
-
-  // The pattern goes on as a one-character text.
-  if (g_child.ptrno < 0 || g_child.ptrno > 9) child_log("get_sitei", "pattern", g_child.ptrno);
   return true;
 }
 
@@ -147,6 +146,13 @@ void get_sitei(const char* key) {
   if (!child_apply_sitei(rec, size)) {
     child_log("get_sitei", "LsGetTemp", 0);
     // Without print conditions there is nothing sound to print.
+    LsExitProcess(2);
+  }
+  // The pattern goes on as a one-character text: the statement service and
+  // the programs would read different patterns from "10". A bad print
+  // condition: nothing is connected or printed.
+  if (g_child.ptrno < 0 || g_child.ptrno > 9) {
+    child_log("get_sitei", "pattern", g_child.ptrno);
     LsExitProcess(2);
   }
 }

@@ -110,7 +110,8 @@ char** child_cmdline(int argc, char** argv);
 // false when it is missing or shorter than its header (nothing applied).
 bool child_apply_sitei(const void* rec, int size);
 // Reads the child's print-condition record; a missing or short one is
-// logged ("get_sitei", "LsGetTemp", 0) and ends the process with exit code 2.
+// logged ("get_sitei", "LsGetTemp", 0) and a pattern outside 0 to 9
+// ("get_sitei", "pattern", value): both end the process with exit code 2.
 void get_sitei(const char* key);
 
 // The connection sequence of the set-up: title record (office), office

@@ -182,6 +182,15 @@ TEST_F(ChildCore, MissingOrShortRecordEndsWithTwoWithoutJob) {
   }
 }
 
+TEST_F(ChildCore, PatternOutsideOneDigitEndsWithTwo) {
+  std::string key = put_record({{4250, 0, 7, nullptr}});
+  e2e::Run r = run("t", args_of(key, 8, put("rv4100t", 7)));
+  EXPECT_EQ(r.status, 2) << r.out << r.err;
+  EXPECT_NE(log().find("rv4100T\tget_sitei\tpattern\t10"), std::string::npos) << log();
+  EXPECT_EQ(log().find("RdbConnect"), std::string::npos) << log();
+  EXPECT_FALSE(opened());
+}
+
 TEST_F(ChildCore, ItemCountBeyondTheStoredRecordIsClamped) {
   // Two items stored, forty claimed.
   std::string key = put_record({{230, 0, 9, nullptr}, {4250, 0, 1, nullptr}}, 40);
