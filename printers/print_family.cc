@@ -101,7 +101,7 @@ void read_title(State& st) {
   // a failed read prints no title rather than the previous report's
   memset(&st.title, 0, sizeof st.title);
   int rc;
-  if (r.syskind == 12) {
+  if (r.syskind == 12 && st.mod->title2_in_kind12) {
     rc = RdbGetKsTitle2(&st.title, r.type, r.ptrcode, r.shurui, g_kkijyun);
     if (rc != 0) RcmPutLog(st.mod->id, "initial_shori", "RdbGetKsTitle2", rc);
   } else {
@@ -187,11 +187,18 @@ void new_page(State& st, int bottom_rule) {
   reset_position(st);
 }
 
+void page_break(State& st, int bottom_rule) {
+  if (st.mod->new_page)
+    st.mod->new_page(st, bottom_rule);
+  else
+    new_page(st, bottom_rule);
+}
+
 void next_gyo(State& st) {
   st.cur_line += st.step;
   st.row += st.step;
   st.step = 1.0f;
-  if (st.cur_line >= st.last) new_page(st, 0);
+  if (st.cur_line >= st.last) page_break(st, 0);
 }
 
 void font_pitch_calls(int pitch) {
@@ -594,9 +601,9 @@ void chk_kaipage(State& st, const LineSource& src, int i) {
     // before the footer or on the pass's last line, so a group that fills
     // the page to its last body line stays.
     int last_of_group = closed ? j : j - 1;
-    if (st.cur_line + static_cast<float>(last_of_group - i) >= st.last) new_page(st, bottom);
+    if (st.cur_line + static_cast<float>(last_of_group - i) >= st.last) page_break(st, bottom);
   } else if (a.qk_seisitu >= 62) {
-    new_page(st, bottom);
+    page_break(st, bottom);
     st.pitch = PITCH_NORMAL;
   }
 }
@@ -619,7 +626,7 @@ void prn_kamoku_loop(State& st, const LineSource& src) {
   const int count = src.count;
   const Module& m = *st.mod;
   if (count <= 0 || !src.base || !m.set_gyo || !m.prn_gyo || !m.prn_sen_gyo) return;
-  new_page(st, 0);
+  page_break(st, 0);
   LineWork w;
   w.moji = get_area<PRT_MOJI>(st, m.line_items);
   w.kya = get_area<PRT_MOJI>(st, 1);

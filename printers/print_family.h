@@ -193,10 +193,14 @@ struct Module {
   // column of every position-table entry (null: the large-page flag; the
   // format-2 statements take their column format)
   int (*position_column)(const State&) = nullptr;
+  bool title2_in_kind12 = true;             // kind 12 reads the title with RdbGetKsTitle2 (false: never)
   // hooks (each receives the module's record)
   void (*prn_page_head)(State&) = nullptr;  // page header and column headings (sets its origin)
   void (*after_origin)(State&, const Line& line) = nullptr;  // after the body origin at a headed page top
   void (*set_font_pitch)(State&, int pitch) = nullptr;       // pitch and font calls (null: the family's order)
+  // the module's page start, taken by the line advance, the keep-together
+  // breaks and the line loop (null: the family's slots, new_page)
+  void (*new_page)(State&, int bottom_rule) = nullptr;
   // line hooks of the loop: prev and prev2 are the sentinel when there is
   // no such line; prn_sen_gyo gets the rule-only line and the line before
   // it (the sentinel when the rule opens the pass)
@@ -303,6 +307,8 @@ void set_prt_men(State& st, int layout, int prev, int s);
 void set_gyo_limit(State& st);
 // Starts the next page; bottom_rule 1 closes the current one with the bottom rule.
 void new_page(State& st, int bottom_rule);
+// The next page by the module's new_page hook, else new_page.
+void page_break(State& st, int bottom_rule);
 void next_gyo(State& st);
 // The module's set_font_pitch hook, else the family's order.
 void set_font_pitch(State& st, int pitch);

@@ -1188,6 +1188,51 @@ TEST(PositionColumn, OptionMovesShownItemsOnly) {
   EXPECT_EQ(items[2].x, -1.0f);
 }
 
+// A module with its own page start gets every page break: the loop's first
+// page, the line advance and the keep-together breaks (with their
+// bottom-rule argument).
+struct PagedRecord : pf::State {
+  explicit PagedRecord(const pf::Module& m) : pf::State(m) {}
+  std::vector<int> breaks;  // bottom-rule arguments, in order
+};
+void own_new_page(PagedRecord& r, int bottom_rule) {
+  r.breaks.push_back(bottom_rule);
+  pf::reset_position(r);
+}
+
+TEST(ModuleHooks, PageBreaksGoThroughTheModulesNewPage) {
+  TraceSession ts;
+  pf::Module m = standin();
+  m.new_page = pf::hook<own_new_page>;
+  PagedRecord r(m);
+  pf::set_prt_men(r, 0, 4, 1);
+  pf::set_gyo_limit(r);
+  std::vector<DBR_KSKAMOKU> lines;
+  for (int i = 0; i < 50; ++i) lines.push_back(make_line(22, 11));
+  lines.push_back(make_line(32, 71));  // the footer after statement lines
+  lines.push_back(DBR_KSKAMOKU{});
+  pf::prn_kamoku_loop(r, pf::line_source(lines.data(), static_cast<int>(lines.size()) - 1));
+  // the first page, the line advance at line 53, the footer's break with its bottom rule
+  EXPECT_EQ(r.breaks, (std::vector<int>{0, 0, 1}));
+  EXPECT_EQ(r.slot, pf::SLOT_NONE);  // the family's slots were never moved
+  EXPECT_TRUE(ts.records("newpage").empty());
+}
+
+// The title query in system kind 12, by the module.
+TEST(ModulePolicy, TitleQueryInKindTwelve) {
+  TraceSession ts;  // no database connection: every read fails and is logged
+  for (bool title2 : {true, false}) {
+    pf::Module m = standin();
+    m.title2_in_kind12 = title2;
+    pf::State st = make_state(m);
+    st.run.syskind = 12;
+    pf::read_title(st);
+  }
+  const std::string log = ts.log_text();
+  EXPECT_NE(log.find("\tpftest\tinitial_shori\tRdbGetKsTitle2\t"), std::string::npos) << log;
+  EXPECT_NE(log.find("\tpftest\tinitial_shori\tRdbGetKsTitle\t"), std::string::npos) << log;
+}
+
 }  // namespace policies
 
 }  // namespace
