@@ -15,36 +15,15 @@
 #include "fixture.h"
 #include "noviksys.h"
 #include "sitei.h"
+#include "sitei_record.h"
 #include "statement_data.h"
 
 namespace {
 
-struct Item {
-  short code;
-  short index;
-  int value;
-  const char* text;
-};
+using child_test::Item;
 
 std::vector<unsigned char> record(const std::vector<Item>& items, int stored_cnt = -1) {
-  std::vector<unsigned char> rec(tmp_sitei_size(static_cast<int>(items.size())), 0);
-  TMP_SITEI head;
-  std::memset(&head, 0, sizeof head);
-  head.ts_cnt = static_cast<short>(stored_cnt >= 0 ? stored_cnt : static_cast<int>(items.size()));
-  std::strcpy(head.ts_printer, "PRN1");
-  head.ts_title_key = 3;
-  head.ts_hoid = 7;
-  std::memcpy(rec.data(), &head, sizeof head);
-  for (size_t i = 0; i < items.size(); ++i) {
-    TMP_ITEM it;
-    std::memset(&it, 0, sizeof it);
-    it.ti_code = items[i].code;
-    it.ti_index = items[i].index;
-    it.ti_value = items[i].value;
-    if (items[i].text) std::memcpy(it.ti_text, items[i].text, std::strlen(items[i].text));
-    tmp_item_put(rec.data(), static_cast<int>(i), it);
-  }
-  return rec;
+  return child_test::sitei_record(3, 7, "PRN1", items, stored_cnt);
 }
 
 const std::vector<Item> all_items = {
