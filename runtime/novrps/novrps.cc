@@ -144,7 +144,7 @@ int expand(const char* function, DBR_KSKAMOKU** rows, int* count, const char* ty
     sqlite3_bind_text(s.st, 1, ut.c_str(), -1, SQLITE_TRANSIENT);
     sqlite3_bind_text(s.st, 2, up.c_str(), -1, SQLITE_TRANSIENT);
     for (;;) {
-      rc = sqlite3_step(s.st);
+      rc = novik::conn::syscalls().step(s.st);
       if (rc == SQLITE_DONE) break;
       if (rc != SQLITE_ROW) {
         RcmPutLog(kModule, function, "step", rc);
@@ -189,7 +189,7 @@ void load_midasi() {
     return;
   std::map<std::pair<int, int>, std::string> m;
   int rc;
-  while ((rc = sqlite3_step(s.st)) == SQLITE_ROW) {
+  while ((rc = novik::conn::syscalls().step(s.st)) == SQLITE_ROW) {
     const unsigned char* u = sqlite3_column_text(s.st, 2);
     std::string t;
     if (u != nullptr) novik::cp932::from_utf8(reinterpret_cast<const char*>(u), t);
@@ -403,7 +403,7 @@ int RsbCommitWork(void) {
   sqlite3* db = novik::conn::db();
   if (db == nullptr || sqlite3_get_autocommit(db) != 0) return 0;
   char* err = nullptr;
-  int rc = sqlite3_exec(db, "COMMIT", nullptr, nullptr, &err);
+  int rc = novik::conn::syscalls().exec(db, "COMMIT", nullptr, nullptr, &err);
   sqlite3_free(err);
   if (rc != SQLITE_OK) {
     RcmPutLog(kModule, "RsbCommitWork", "COMMIT", rc);

@@ -84,7 +84,7 @@ bool int_column(const std::string& sql, int hoid, std::vector<long long>& out) {
   if (novik::conn::prepare(sql.c_str(), &st) != 0 || !st) return false;
   sqlite3_bind_int(st, 1, hoid);
   int rc;
-  while ((rc = sqlite3_step(st)) == SQLITE_ROW) out.push_back(sqlite3_column_int64(st, 0));
+  while ((rc = novik::conn::syscalls().step(st)) == SQLITE_ROW) out.push_back(sqlite3_column_int64(st, 0));
   sqlite3_finalize(st);
   return rc == SQLITE_DONE;
 }

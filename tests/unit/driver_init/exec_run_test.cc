@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -53,6 +54,11 @@ class ExecRun : public ::testing::Test {
          << "/store\n";
     conf.close();
     setenv("NOVIK_CONF", (g_dir + "/package.conf").c_str(), 1);
+  }
+  static void TearDownTestSuite() {
+    unsetenv("NOVIK_CONF");
+    std::error_code ec;
+    std::filesystem::remove_all(g_dir, ec);
   }
 
   void SetUp() override {

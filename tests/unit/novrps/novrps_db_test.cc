@@ -343,4 +343,31 @@ TEST_F(RpsDbTest, CommitEndsAnOpenTransaction) {
   EXPECT_NE(sqlite3_get_autocommit(db), 0);
 }
 
+// The statement service's own sqlite calls go through the connection core's
+// table: a failed step and a failed commit are logged and returned.
+TEST_F(RpsDbTest, FailedStepAndCommitThroughTheCallTable) {
+  line("1", 1, 10);
+  novik::conn::syscalls().step = [](sqlite3_stmt*) { return SQLITE_IOERR; };
+  DBR_KSKAMOKU* rows = nullptr;
+  int n = 7;
+  EXPECT_EQ(RsbKsTenkai2(&rows, &n, "0", "1", 0x100, 0), SQLITE_IOERR);
+  EXPECT_EQ(n, 0);
+  std::free(rows);
+  novik::conn::reset_syscalls();
+  EXPECT_NE(log().find("\tnovrps\tRsbKsTenkai2\tstep\t" + std::to_string(SQLITE_IOERR) + "\n"),
+            std::string::npos)
+      << log();
+
+  sqlite3* db = novik::conn::db();
+  ASSERT_EQ(sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr), SQLITE_OK);
+  novik::conn::syscalls().exec = [](sqlite3*, const char*, int (*)(void*, int, char**, char**), void*,
+                                    char**) { return SQLITE_BUSY; };
+  EXPECT_EQ(RsbCommitWork(), SQLITE_BUSY);
+  novik::conn::reset_syscalls();
+  EXPECT_NE(log().find("\tnovrps\tRsbCommitWork\tCOMMIT\t" + std::to_string(SQLITE_BUSY) + "\n"),
+            std::string::npos)
+      << log();
+  EXPECT_EQ(RsbCommitWork(), 0);
+}
+
 }  // namespace

@@ -12,6 +12,7 @@
 #include "novik_conf.h"
 #include "novikprt.h"
 #include "novrsb.h"
+#include "temp_dirs.h"
 #include "trace_read.h"
 
 namespace printers_test {
@@ -19,8 +20,7 @@ namespace printers_test {
 class TraceSession {
  public:
   explicit TraceSession(int paper = 4, int orient = 1) {
-    char tmpl[] = "/tmp/pftest-XXXXXX";
-    dir_ = mkdtemp(tmpl);
+    dir_ = test_support::make_temp_dir("/tmp/pftest-XXXXXX");
     conf_ = dir_ + "/package.conf";
     trace_ = dir_ + "/trace.jsonl";
     std::ofstream(conf_) << "[paths]\noutput = " << dir_ << "\nlog = " << dir_
@@ -38,9 +38,7 @@ class TraceSession {
     PrtEnd();
     RcmCloseLog();
     unsetenv("NOVIK_PRINT_TRACE");
-    std::string cmd = "rm -rf '" + dir_ + "'";
-    if (std::system(cmd.c_str()) != 0) {
-    }
+    test_support::remove_temp_dir(dir_);
   }
   // Records written so far with the call name given (all when empty).
   std::vector<novik::trace::Record> records(const std::string& call = "") const {

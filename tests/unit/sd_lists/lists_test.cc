@@ -674,3 +674,94 @@ TEST_F(Lists, ElevenCharacterDatabaseNameIsReadWhole) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every logged allocation failure of the lists, made to happen through the
+// allocation hook: the failure is logged under the list's function and
+// label, and the list that comes back is empty or holds the rows so far.
+TEST_F(Lists, EveryLoggedAllocationFailure) {
+  ASSERT_TRUE(fx.exec("ofc01", main_account("111", "現金", 1) + main_account("112", "普通預金", 2) +
+                                   account(41, "A1", "111") + account(41, "A2", "112") +
+                                   sub_account("112", "001", "本店") + sub_account("112", "002", "駅前") +
+                                   note(41, "2", "112", "002", "4", "決済用") +
+                                   note(41, "0", "A2", "", "4", "x") + line(41, 10, "A1", 21, "現金") +
+                                   line(41, 20, "A2", 21, "預金")));
+  ASSERT_TRUE(
+      fx.exec("dcm",
+              "insert into dbc_hjkanri (hj_hoid, hj_kaid, hj_shuyaku) values (1, 1, 0), (1, 2, 0);"
+              "insert into dbc_kaikanri (ka_id, ka_dbname) values (1, 'ka01'), (2, 'ka02');"
+              "insert into dbc_ckaisha (ck_kaid, ck_kaishacd, ck_kaishanm) values (1, 'C1', 'one'), "
+              "(2, 'C2', 'two');"
+              "insert into dbc_sokatu (ss_hoid, ss_shuyaku, ss_out, ss_name) values (1, 0, 9, 'none');"));
+  static std::string failing;
+  struct Case {
+    const char* owner;
+    const char* label;
+    const char* logged;  // function and label of the log line
+    int (*run)();
+  } cases[] = {
+      {"ofc01", "malloc", "Dba_kszteki_tenkai\tmalloc",
+       [] {
+         DAT_KSZTEKI* l = nullptr;
+         return Dba_kszteki_tenkai("ofc01@fx", "0", "1", &l);
+       }},
+      {"ofc01", "realloc", "Dba_kszteki_tenkai\trealloc",
+       [] {
+         DAT_KSZTEKI* l = nullptr;
+         return Dba_kszteki_tenkai("ofc01@fx", "0", "1", &l);
+       }},
+      {"ofc01", "malloc", "Dba_shuzai_tenkai\tmalloc",
+       [] {
+         DAT_SHUZAI* l = nullptr;
+         return Dba_shuzai_tenkai("ofc01@fx", "0", "1", &l);
+       }},
+      {"ofc01", "realloc", "Dba_shuzai_tenkai\trealloc",
+       [] {
+         DAT_SHUZAI* l = nullptr;
+         return Dba_shuzai_tenkai("ofc01@fx", "0", "1", &l);
+       }},
+      {"ofc01", "malloc", "Dba_hozai_tenkai\tmalloc",
+       [] {
+         DAT_HOJO* l = nullptr;
+         return Dba_hozai_tenkai("ofc01@fx", "0", "1", &l);
+       }},
+      {"ofc01", "malloc(2)", "Dba_hozai_tenkai\tmalloc(2)",
+       [] {
+         DAT_HOJO* l = nullptr;
+         Dba_hozai_tenkai("ofc01@fx", "0", "1", &l);
+         return 0;
+       }},
+      {"dcm", "malloc", "Hjkanri_tenkai\tmalloc",
+       [] {
+         int hoid = 1;
+         Hjkanri_tenkai(&hoid);
+         return get_hjkanri_cnt();
+       }},
+      {"dcm", "realloc", "Hjkanri_tenkai\trealloc",
+       [] {
+         int hoid = 1;
+         Hjkanri_tenkai(&hoid);
+         return get_hjkanri_cnt();
+       }},
+  };
+  for (const Case& c : cases) {
+    ASSERT_EQ(RdbConnect(Corp::name(c.owner).c_str()), 0);
+    fx.clear_log();
+    failing = c.label;
+    novik::alloc_fail = [](const char* label) { return failing == label; };
+    int n = c.run();
+    novik::alloc_fail = nullptr;
+    EXPECT_EQ(n, 0) << c.logged;
+    EXPECT_NE(fx.log_text().find(std::string("\trv4100\t") + c.logged + "\t"), std::string::npos)
+        << c.logged << "\n"
+        << fx.log_text();
+    free_kszteki();
+    free_shuzai();
+    free_hozai();
+    free_hjkanri();
+    RdbRelease();
+  }
+}
+
+}  // namespace
