@@ -562,17 +562,13 @@ void set_kamoku_name(Bs& r, const DBR_KSKAMOKU& l, PRT_MOJI& item, int width) {
   item.attr = (31 << 16) | (item.attr & 0xffff);
 }
 
-void set_kingaku(Bs& r, const DBR_KSKAMOKU& l, PRT_MOJI* m) {
+// Amount 2, the difference, then amount 1, each between its brackets; the
+// difference never takes the negative flag.
+void set_kingaku(Bs& r, const DBR_KSKAMOKU& l) {
   const char sankaku = l.qk_sankaku[0];
-  pf::edit_kingaku(r, r.w.text[5], l.qk_kingaku2, r.unit, AMOUNT_WIDTH, sankaku);
-  m[5].text = r.w.text[5];
-  pf::set_kakko(r, l, m, 2, r.w.text[4], r.w.text[6]);
-  pf::edit_kingaku(r, r.w.text[8], l.qk_zogen, r.unit, AMOUNT_WIDTH, '0');
-  m[8].text = r.w.text[8];
-  pf::set_kakko(r, l, m, 3, r.w.text[7], r.w.text[9]);
-  pf::edit_kingaku(r, r.w.text[2], l.qk_kingaku1, r.unit, AMOUNT_WIDTH, sankaku);
-  m[2].text = r.w.text[2];
-  pf::set_kakko(r, l, m, 1, r.w.text[1], r.w.text[3]);
+  pf::set_amount(r, r.w, l, 2, l.qk_kingaku2, AMOUNT_WIDTH, sankaku, true);
+  pf::set_amount(r, r.w, l, 3, l.qk_zogen, AMOUNT_WIDTH, '0', true);
+  pf::set_amount(r, r.w, l, 1, l.qk_kingaku1, AMOUNT_WIDTH, sankaku, true);
 }
 
 void set_goukei_kingaku(Bs& r, const DBR_KSKAMOKU& l, PRT_MOJI* m) {
@@ -643,7 +639,7 @@ void set_gyo_moji(Bs& r, const DBR_KSKAMOKU& l) {
           if (kLineOpt[i] >= 0 && pf::shown(m[i])) m[i].x = kLineOpt[i];
       set_kamoku_name(r, l, m[0], r.kamoku_w);
       if (amounts) {
-        set_kingaku(r, l, m);
+        set_kingaku(r, l);
         r.w.moji_cnt = 10;
       } else {
         r.w.moji_cnt = 1;

@@ -1,5 +1,7 @@
 // The fixed-form balance-sheet module on small fixture offices, read back
 // from the print trace: padding, bands, notes, fitting, sheets and lines.
+#include "rv6540n.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,6 +17,7 @@
 #include "prt_param.h"
 #include "statement_data.h"
 #include "trace_read.h"
+#include "trace_session.h"
 
 namespace tr = novik::trace;
 using novik::fixture::Corp;
@@ -540,6 +543,24 @@ TEST_F(Rv6540n, ColumnZeroReadsTheFootnoteTable) {
 }
 TEST_F(Rv6540n, ColumnOneReadsTheSecondFootnoteTableAndHeadingSet) {
   footnotes_and_headings(*this, 1);
+}
+
+// The pitch set-up the inventory's child module shares: the plain calls,
+// whatever the calling module's own order.
+TEST(Rv6540nShared, SetFontPitchIsThePlainOne) {
+  printers_test::TraceSession ts;
+  pf::Module m;
+  m.set_font_pitch = [](pf::State&, int) { PrtSelectFont(2); };
+  pf::State st(m);
+  rv6540n::set_font_pitch(st, 150);
+  std::vector<tr::Record> calls = ts.records();
+  std::string seen;
+  for (auto& c : calls) {
+    const std::string call = tr::str(c, "call");
+    if (call == "pitch") seen += "pitch " + std::to_string(static_cast<int>(tr::num(c, "v"))) + ";";
+    if (call == "font") seen += tr::str(c, "name") + ";";
+  }
+  EXPECT_EQ(seen, "pitch 150;PrtSetFontSpace;PrtSetFontScale;PrtMakeFont;");
 }
 
 }  // namespace
