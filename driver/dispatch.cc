@@ -20,7 +20,6 @@ int rv6340_main(PRT_PARAM*, PRT_CHOHYO* pc, char*, char*) { return not_built("rv
 int rv6440_main(PRT_PARAM*, PRT_CHOHYO* pc, char*, char*) { return not_built("rv6440", pc); }
 int rv6540_main(PRT_PARAM*, PRT_CHOHYO* pc, char*, char*) { return not_built("rv6540", pc); }
 int rv6540m_main(PRT_PARAM*, PRT_CHOHYO* pc, char*, char*) { return not_built("rv6540m", pc); }
-int rv6740_main(PRT_PARAM*, PRT_CHOHYO* pc, char*, char*) { return not_built("rv6740", pc); }
 int RV6940_main(PRT_PARAM*, PRT_CHOHYO* pc, char*, char*) { return not_built("RV6940", pc); }
 
 namespace {
