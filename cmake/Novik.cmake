@@ -28,7 +28,9 @@ function(novik_add_test name)
   add_executable(${name} ${T_SOURCES})
   novik_target(${name})
   target_include_directories(${name} PRIVATE ${NOVIK_ROOT}/tests/support)
-  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main Threads::Threads)
+  # Tests are white-box: they see the runtime's own headers too.
+  target_link_libraries(${name} PRIVATE ${T_LIBS} novik_runtime_private GTest::gtest GTest::gtest_main
+                        Threads::Threads)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
 endfunction()
