@@ -25,7 +25,7 @@ struct PRT_MOJI {
   char* text;   // NUL-terminated CP932 text, or an int* for a number item
   int place;    // 0 left, 2 fitted to width, 4 centred in width, 8 right end of width
   int option;   // 3 or 0
-  int rsv2;     // 0
+  int rsv2;     // 0; an amount item's edit width, for the trace only
   int rsv3;     // 0
   int width;    // box width in columns; 0 the text's own width
 };
@@ -92,6 +92,10 @@ int PrtSetMode(int mode);
 // Items in array order relative to the block (x, y); hidden items skipped.
 int PrtPutMoji(float x, float y, int count, const PRT_MOJI* items);
 int PrtPutKeisen(float x, float y, int count, const PRT_KEISEN* items);
+
+// Our own, for the trace only (nothing is drawn): a printer module starts a
+// page of the report code and heading set given.
+int PrtTracePage(const char* module, int report, int heading_set);
 
 // Our own: path of the PDF document of this run ("" before the first open).
 const char* PrtDocumentPath(void);

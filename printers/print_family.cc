@@ -185,6 +185,12 @@ void new_page(State& st, int bottom_rule) {
   }
   st.pages += 1;
   reset_position(st);
+  trace_page(st);
+}
+
+void trace_page(const State& st) {
+  // the trace tells the page's module and report apart from its texts
+  PrtTracePage(st.mod->id, st.run.chohyo, st.midasi_set);
 }
 
 void page_break(State& st, int bottom_rule) {
@@ -810,13 +816,18 @@ void set_kakko(const State& st, const DBR_KSKAMOKU& line, PRT_MOJI* items, int c
 void set_amount(const State& st, LineWork& w, const DBR_KSKAMOKU& line, int c, double amount, int width,
                 char flag, bool brackets) {
   edit_kingaku(st, w.text[3 * c - 1], amount, st.unit, width, flag);
-  w.moji[3 * c - 1].text = w.text[3 * c - 1];
+  amount_item(w.moji[3 * c - 1], w.text[3 * c - 1], width);
   if (brackets) {
     set_kakko(st, line, w.moji, c, w.text[3 * c - 2], w.text[3 * c]);
   } else {
     hide(w.moji[3 * c - 2]);
     hide(w.moji[3 * c]);
   }
+}
+
+void amount_item(PRT_MOJI& item, char* text, int width) {
+  item.text = text;
+  item.rsv2 = width;
 }
 
 void edit_kikan(const char* from, const char* to, char* from_out, char* to_out, short style) {

@@ -307,6 +307,9 @@ void set_prt_men(State& st, int layout, int prev, int s);
 void set_gyo_limit(State& st);
 // Starts the next page; bottom_rule 1 closes the current one with the bottom rule.
 void new_page(State& st, int bottom_rule);
+// Names the page started in the trace (module, report code, heading set);
+// new_page does it, a module's own page start calls it too.
+void trace_page(const State& st);
 // The next page by the module's new_page hook, else new_page.
 void page_break(State& st, int bottom_rule);
 void next_gyo(State& st);
@@ -483,6 +486,8 @@ void set_kakko(const State& st, const DBR_KSKAMOKU& line, PRT_MOJI* items, int c
 // 3c-1 between its brackets (set_kakko), or without them.
 void set_amount(const State& st, LineWork& w, const DBR_KSKAMOKU& line, int c, double amount, int width, char flag,
                 bool brackets);
+// An amount item's text, and its edit width for the trace.
+void amount_item(PRT_MOJI& item, char* text, int width);
 void edit_kikan(const char* from, const char* to, char* from_out, char* to_out, short style);
 // A period text cut to its date: the 16 bytes of the date (from byte 4 of
 // the text with date style 1, byte 6 with the others; never inside a

@@ -582,11 +582,11 @@ void set_bs_kingaku(Rec& r, pf::LineWork& w, const DBR_KSKAMOKU& l) {
 void set_goukei_kingaku(Rec& r, pf::LineWork& w, const DBR_KSKAMOKU& l) {
   if (l.qk_seisitu == KIND_TOTAL) {
     pf::edit_kingaku2(r, w.text[1], l.qk_kingaku1, r.unit, r.amount_width(), '0');
-    w.moji[1].text = w.text[1];
+    pf::amount_item(w.moji[1], w.text[1], r.amount_width());
     pf::hide(w.moji[2]);
   } else {
     pf::edit_kingaku_hasu(r, w.text[2], l.qk_kingaku1, r.hasu_width(), r.rmid(3), r.rmid(4));
-    w.moji[2].text = w.text[2];
+    pf::amount_item(w.moji[2], w.text[2], r.hasu_width());
     pf::hide(w.moji[1]);
   }
 }

@@ -743,8 +743,8 @@ void put_moji(State& s, float bx, float by, int index, const PRT_MOJI& m) {
     extend(sh, x, top + size);
     sh.draws.push_back(std::move(d));
   }
-  Line("moji")
-      .i("sheet", s.doc.pages + 1)
+  Line line("moji");
+  line      .i("sheet", s.doc.pages + 1)
       .i("i", index)
       .d("bx", bx)
       .d("by", by)
@@ -762,8 +762,9 @@ void put_moji(State& s, float bx, float by, int index, const PRT_MOJI& m) {
       .d("cond", cond)
       .d("dx", x0)
       .d("dy", line_top)
-      .d("dw", shown * C)
-      .emit();
+      .d("dw", shown * C);
+  if (m.rsv2 > 0) line.i("amount", m.rsv2);  // an amount's edit width
+  line.emit();
 }
 
 void put_keisen(State& s, float bx, float by, int index, const PRT_KEISEN& k) {
@@ -940,6 +941,19 @@ int PrtNewPage(void) {
   bool empty = s.doc.sheet.empty();
   Line("newpage").i("sheet", sheet).b("empty", empty).emit();
   if (!empty) emit_sheet(s, "PrtNewPage");
+  return 0;
+}
+
+int PrtTracePage(const char* module, int report, int heading_set) {
+  std::lock_guard<std::recursive_mutex> lk(mu());
+  State& s = st();
+  if (no_job(s, "PrtTracePage")) return -1;
+  Line("page")
+      .i("sheet", s.doc.pages + 1)
+      .s("module", module ? module : "")
+      .i("report", report)
+      .i("set", heading_set)
+      .emit();
   return 0;
 }
 

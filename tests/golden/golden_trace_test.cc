@@ -54,11 +54,12 @@ std::vector<std::string> demo_owners() {
   return list_file(std::string(NOVIK_SOURCE_DIR) + "/db/owners.txt");
 }
 
-// The trace without what differs between runs of the same conditions: the
-// process id, the fixture's directory in any text, and the time and process
-// id in the generated PDF names.
+// The trace without what differs between runs of the same conditions (the
+// process id, the fixture's directory in any text, the time and process id
+// in the generated PDF names) and without the call numbers, which the line
+// order already gives, so that one more call does not renumber the rest.
 std::string normalise(const std::string& trace, const std::string& dir) {
-  static const std::regex pid(",\"pid\":[0-9]+");
+  static const std::regex pid("\"seq\":[0-9]+,\"pid\":[0-9]+,");
   static const std::regex stamp("-[0-9]{8}-[0-9]{6}-[0-9]+\\.pdf");
   std::string out;
   for (const std::string& l : lines_of(trace)) {

@@ -1233,6 +1233,41 @@ TEST(ModulePolicy, TitleQueryInKindTwelve) {
   EXPECT_NE(log.find("\tpftest\tinitial_shori\tRdbGetKsTitle\t"), std::string::npos) << log;
 }
 
+// The trace names what it draws: each page start carries the module, the
+// report code and the heading set; an amount item carries its edit width.
+TEST(TraceTags, PageStartsAndAmountWidths) {
+  TraceSession ts;
+  pf::State st = make_state();
+  st.run.chohyo = 5070;
+  st.midasi_set = 5170;
+  pf::set_prt_men(st, 2, 4, 1);
+  pf::set_gyo_limit(st);
+  st.pages = 0;
+  for (int i = 0; i < 3; ++i) pf::new_page(st, 0);
+  auto pages = ts.records("page");
+  ASSERT_EQ(pages.size(), 3u);
+  for (auto& p : pages) {
+    EXPECT_EQ(tr::str(p, "module"), "pftest");
+    EXPECT_EQ(tr::num(p, "report"), 5070);
+    EXPECT_EQ(tr::num(p, "set"), 5170);
+    EXPECT_EQ(tr::num(p, "sheet"), 1);  // no item yet: the sheets were not ejected
+  }
+  // an amount column: the amount item carries its width, the brackets none
+  PRT_MOJI items[4] = {};
+  char texts[4][pf::TEXT_LEN] = {};
+  pf::LineWork w;
+  w.moji = items;
+  w.text = texts;
+  DBR_KSKAMOKU l = make_line(22, 11);
+  for (auto& m : items) m = PRT_MOJI{10.0f, 1.0f, 1, 0x8001, 0, 0, nullptr, 0, 0, 0, 0, 0};
+  pf::set_amount(st, w, l, 1, 1234, 15, '0', false);
+  PrtPutMoji(1.0f, 1.0f, 4, items);
+  auto m = ts.records("moji");
+  ASSERT_EQ(m.size(), 2u);  // items 0 and 2; the brackets are hidden
+  EXPECT_FALSE(tr::has(m[0], "amount"));
+  EXPECT_EQ(tr::num(m[1], "amount"), 15);
+}
+
 }  // namespace policies
 
 }  // namespace
