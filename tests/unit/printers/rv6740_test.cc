@@ -673,6 +673,45 @@ TEST_F(Rv6740, PeriodShortenedToWholeDatesInBothDateStyles) {
   EXPECT_EQ(with_text("2025\xe5\xb9\xb4 3\xe6\x9c\x88" "31\xe6\x97\xa5" + to_mark).size(), 1u);
 }
 
+struct StyleCase {
+  int row, style;
+  int place;        // placement of the corporation name; -1: hidden
+  double unit_y;    // line of the unit caption
+  int origin_y;     // body origin
+  size_t pages;     // pages of 56 data lines
+};
+
+class Rv6740Styles : public Rv6740, public ::testing::WithParamInterface<StyleCase> {};
+
+TEST_P(Rv6740Styles, HeaderStyleAndTheBalanceSheetsLongerBody) {
+  const StyleCase c = GetParam();
+  setting(3780, c.style);
+  add_lines(c.row == 5 ? 1 : 21, 56);
+  run(c.row);
+  auto corp = with_text("CORP");
+  if (c.place < 0) {
+    EXPECT_TRUE(corp.empty());
+  } else {
+    ASSERT_FALSE(corp.empty());
+    EXPECT_EQ(tr::num(corp[0], "place"), c.place);
+  }
+  const std::string unit = "\xef\xbc\x88\xe5\x8d\x98\xe4\xbd\x8d\xef\xbc\x9a\xe5\x86\x86\xef\xbc\x89";  // （単位：円）
+  ASSERT_FALSE(with_text(unit).empty());
+  EXPECT_EQ(tr::num(with_text(unit)[0], "y"), c.unit_y);
+  bool body = false;
+  for (auto& o : recs("origin"))
+    if (tr::num(o, "y") == c.origin_y) body = true;
+  EXPECT_TRUE(body);
+  EXPECT_EQ(static_cast<size_t>(heads()), c.pages);
+}
+
+INSTANTIATE_TEST_SUITE_P(Styles, Rv6740Styles,
+                         ::testing::Values(StyleCase{1, 1, 0, 4, 576 + 7 * 120, 2},
+                                           StyleCase{1, 2, 4, 4, 576 + 7 * 120, 2},
+                                           StyleCase{1, 3, -1, 4, 576 + 7 * 120, 2},
+                                           StyleCase{5, 3, -1, 3, 576 + 6 * 120, 1},
+                                           StyleCase{5, 0, -1, 4, 576 + 7 * 120, 2}));
+
 TEST_F(Rv6740, SheetPositionOtherThanOneOrTwoTakesTheFreeHalf) {
   setting(3870, 7);
   add_lines(22, 2);
