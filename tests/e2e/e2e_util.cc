@@ -4,9 +4,11 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -81,6 +83,13 @@ Run run(const std::string& program, const std::vector<std::string>& args,
   waitpid(pid, &st, 0);
   r.status = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
   return r;
+}
+
+bool link_programs(const std::string& dir, const std::string& from, const std::vector<std::string>& names) {
+  if (mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) return false;
+  for (const std::string& n : names)
+    if (symlink((from + "/" + n).c_str(), (dir + "/" + n).c_str()) != 0) return false;
+  return true;
 }
 
 std::string read_file(const std::string& path) {

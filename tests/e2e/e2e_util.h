@@ -18,6 +18,10 @@ Run run(const std::string& program, const std::vector<std::string>& args,
         const std::vector<std::string>& env = {}, long fsize_limit = 0);
 
 std::string read_file(const std::string& path);
+
+// Links the programs `names` of directory from into dir (made when
+// missing): a programs directory of exactly those. False on a failure.
+bool link_programs(const std::string& dir, const std::string& from, const std::vector<std::string>& names);
 std::string make_temp_dir(const char* tag);
 
 }  // namespace e2e

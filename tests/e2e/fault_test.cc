@@ -81,9 +81,7 @@ class Fault : public ::testing::Test {
     fx = std::make_unique<novik::fixture::Corp>(opt);
     ASSERT_TRUE(fx->ok()) << fx->error();
     progs = fx->dir() + "/programs";
-    ASSERT_EQ(mkdir(progs.c_str(), 0700), 0);
-    for (const char* p : {"rv4100", "rw3150", "rw3250"})
-      ASSERT_EQ(symlink((std::string(NOVIK_BIN_DIR) + "/" + p).c_str(), (progs + "/" + p).c_str()), 0);
+    ASSERT_TRUE(e2e::link_programs(progs, NOVIK_BIN_DIR, {"rv4100", "rw3150", "rw3250"}));
     ASSERT_TRUE(conf(""));
   }
   void TearDown() override {

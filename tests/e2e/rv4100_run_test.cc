@@ -38,11 +38,8 @@ class Rv4100Run : public ::testing::Test {
     ASSERT_TRUE(fx->ok()) << fx->error();
     // the real programs, but stand-ins for the children
     progs = fx->dir() + "/programs";
-    ASSERT_EQ(mkdir(progs.c_str(), 0700), 0);
-    for (const char* p : {"rv4100", "rw3150", "rw3250"})
-      ASSERT_EQ(symlink((std::string(NOVIK_BIN_DIR) + "/" + p).c_str(), (progs + "/" + p).c_str()), 0);
-    for (const char* p : {"rv4100n", "rv4100s", "rv4100t"})
-      ASSERT_EQ(symlink((std::string(NOVIK_STANDIN_BIN) + "/" + p).c_str(), (progs + "/" + p).c_str()), 0);
+    ASSERT_TRUE(e2e::link_programs(progs, NOVIK_BIN_DIR, {"rv4100", "rw3150", "rw3250"}));
+    ASSERT_TRUE(e2e::link_programs(progs, NOVIK_STANDIN_BIN, {"rv4100n", "rv4100s", "rv4100t"}));
     ASSERT_TRUE(fx->set_extra_conf("[paths]\nprograms = " + progs + "\n"));
     standins = fx->dir() + "/standins";
     ASSERT_EQ(mkdir(standins.c_str(), 0700), 0);
