@@ -19,10 +19,14 @@ int real_open(const char* path, int flags, mode_t mode) {
   return ::open(path, flags, mode);
 }
 
+}  // namespace
+
 Calls real_calls() {
   return Calls{real_open, ::close,  ::read,   ::write,   ::fsync,      ::stat,  ::lstat,      ::mkdir,
                ::access,  ::unlink, ::rename, ::mkstemp, ::iconv_open, ::iconv, ::iconv_close};
 }
+
+namespace {
 
 Calls g_calls = real_calls();
 

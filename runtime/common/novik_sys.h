@@ -38,6 +38,8 @@ struct Calls {
 Calls& calls();
 // Restores the real calls.
 void reset_calls();
+// The real calls (for restoring one entry).
+Calls real_calls();
 
 // mkdir -p: creates the missing directories of dir, each with mode 0700
 // (private to the user; the umask may narrow it). Every existing part must

@@ -46,10 +46,23 @@ constexpr size_t kMaxText = 4096;   // longest text item read
 constexpr int kMaxItems = 1 << 20;  // longest item array taken in one call
 constexpr int kMaxCopies = 1000;    // copies of one rule
 
-ssize_t plain_write(int fd, const void* p, size_t n) {
-  return ::write(fd, p, n);
+ssize_t sys_write(int fd, const void* p, size_t n) {
+  return novik::sys::calls().write(fd, p, n);
 }
-WriteFn g_write = plain_write;
+
+CairoCalls real_cairo_calls() {
+  return CairoCalls{cairo_pdf_surface_create_for_stream,
+                    cairo_image_surface_create,
+                    cairo_surface_status,
+                    cairo_surface_finish,
+                    cairo_surface_write_to_png_stream,
+                    sys_write};
+}
+CairoCalls g_cairo = real_cairo_calls();
+
+ssize_t g_write(int fd, const void* p, size_t n) {
+  return g_cairo.write(fd, p, n);
+}
 
 // ---------------------------------------------------------------- helpers
 
@@ -120,7 +133,7 @@ std::string program_name() {
 
 bool exists(const std::string& p) {
   struct stat st;
-  return lstat(p.c_str(), &st) == 0;
+  return novik::sys::calls().lstat(p.c_str(), &st) == 0;
 }
 
 // ---------------------------------------------------------------- state
@@ -258,7 +271,7 @@ class Line {
     ssize_t w = g_write(s.trace_fd, p, n);
     if (w != static_cast<ssize_t>(n)) {
       int e = w < 0 ? errno : ENOSPC;
-      close(s.trace_fd);
+      novik::sys::calls().close(s.trace_fd);
       s.trace_fd = -1;
       log("PrtTrace", "trace write failed: " + s.trace_path + ": " + cause(e), e);
     }
@@ -319,7 +332,7 @@ void open_trace(State& s) {
   const char* env = std::getenv("NOVIK_PRINT_TRACE");
   std::string path = (env && *env) ? std::string(env) : novik::conf::path("print", "trace");
   if (path == s.trace_path && s.trace_fd >= 0) return;
-  if (s.trace_fd >= 0) close(s.trace_fd);
+  if (s.trace_fd >= 0) novik::sys::calls().close(s.trace_fd);
   s.trace_fd = -1;
   s.trace_path = path;
   if (path.empty()) return;
@@ -328,7 +341,7 @@ void open_trace(State& s) {
   int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
   struct stat sb;
   if (fd >= 0 && (fstat(fd, &sb) != 0 || !S_ISREG(sb.st_mode))) {
-    close(fd);
+    novik::sys::calls().close(fd);
     log("PrtInit", "cannot open trace: " + path + ": not a regular file", EINVAL);
     return;
   }
@@ -397,10 +410,10 @@ bool ensure_pdf(State& s, const Sheet& first) {
     log("PrtNewPage", "cannot create pdf: " + d.part + ": " + cause(d.err), d.err);
     return false;
   }
-  d.pdf = cairo_pdf_surface_create_for_stream(stream_write, &d, first.width / 10.0, first.height / 10.0);
-  if (cairo_surface_status(d.pdf) != CAIRO_STATUS_SUCCESS) {
+  d.pdf = g_cairo.pdf_surface_create_for_stream(stream_write, &d, first.width / 10.0, first.height / 10.0);
+  if (g_cairo.surface_status(d.pdf) != CAIRO_STATUS_SUCCESS) {
     d.failed = true;
-    log("PrtNewPage", "cannot start pdf: " + d.part + ": " + cause(0, cairo_surface_status(d.pdf)), -1);
+    log("PrtNewPage", "cannot start pdf: " + d.part + ": " + cause(0, g_cairo.surface_status(d.pdf)), -1);
     return false;
   }
   cairo_pdf_surface_restrict_to_version(d.pdf, CAIRO_PDF_VERSION_1_5);
@@ -432,7 +445,7 @@ void write_png(State& s, const Sheet& sh, double scale, int page, const char* fn
   double k = s.png_dpi / 720.0;
   int w = static_cast<int>(std::ceil(sh.width * k));
   int h = static_cast<int>(std::ceil(sh.height * k));
-  cairo_surface_t* img = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
+  cairo_surface_t* img = g_cairo.image_surface_create(CAIRO_FORMAT_RGB24, w, h);
   cairo_t* cr = cairo_create(img);
   cairo_set_source_rgb(cr, 1, 1, 1);
   cairo_paint(cr);
@@ -449,16 +462,16 @@ void write_png(State& s, const Sheet& sh, double scale, int page, const char* fn
   if (out.fd < 0) {
     out.err = exists(p) ? EEXIST : errno;
   } else {
-    rc = cairo_surface_write_to_png_stream(img, stream_write, &out);
-    if (close(out.fd) != 0 && rc == CAIRO_STATUS_SUCCESS) {
+    rc = g_cairo.surface_write_to_png_stream(img, stream_write, &out);
+    if (novik::sys::calls().close(out.fd) != 0 && rc == CAIRO_STATUS_SUCCESS) {
       rc = CAIRO_STATUS_WRITE_ERROR;
       out.err = errno;
     }
-    if (rc == CAIRO_STATUS_SUCCESS && rename(part.c_str(), p.c_str()) != 0) {
+    if (rc == CAIRO_STATUS_SUCCESS && novik::sys::calls().rename(part.c_str(), p.c_str()) != 0) {
       rc = CAIRO_STATUS_WRITE_ERROR;
       out.err = errno;
     }
-    if (rc != CAIRO_STATUS_SUCCESS) unlink(part.c_str());
+    if (rc != CAIRO_STATUS_SUCCESS) novik::sys::calls().unlink(part.c_str());
   }
   out.fd = -1;
   cairo_surface_destroy(img);
@@ -538,23 +551,23 @@ void finish_document(State& s, bool at_exit) {
   // state is read only after it.
   cairo_status_t status = CAIRO_STATUS_SUCCESS;
   if (d.pdf) {
-    cairo_surface_finish(d.pdf);
-    status = cairo_surface_status(d.pdf);
+    g_cairo.surface_finish(d.pdf);
+    status = g_cairo.surface_status(d.pdf);
     cairo_surface_destroy(d.pdf);
     d.pdf = nullptr;
   }
   bool ok = !d.failed && status == CAIRO_STATUS_SUCCESS;
   if (d.fd >= 0) {
-    if (fsync(d.fd) != 0 && errno != EINVAL && errno != EROFS) {
+    if (novik::sys::calls().fsync(d.fd) != 0 && errno != EINVAL && errno != EROFS) {
       ok = false;
       if (!d.err) d.err = errno;
     }
-    if (close(d.fd) != 0) {
+    if (novik::sys::calls().close(d.fd) != 0) {
       ok = false;
       if (!d.err) d.err = errno;
     }
     d.fd = -1;
-    if (ok && rename(d.part.c_str(), d.path.c_str()) != 0) {
+    if (ok && novik::sys::calls().rename(d.part.c_str(), d.path.c_str()) != 0) {
       ok = false;
       d.err = errno;
     }
@@ -565,7 +578,7 @@ void finish_document(State& s, bool at_exit) {
       if (d.to_printer) hand_to_printer(s, d.path);
     } else {
       log("PrtEnd", "pdf write failed: " + d.path + ": " + cause(d.err, status), d.err ? d.err : -1);
-      unlink(d.part.c_str());
+      novik::sys::calls().unlink(d.part.c_str());
     }
   } else if (d.pages == 0 && !d.failed) {
     log("PrtEnd", "no pages printed", 0);
@@ -858,7 +871,14 @@ void put_keisen(State& s, float bx, float by, int index, const PRT_KEISEN& k) {
 
 void set_write_fn(WriteFn fn) {
   std::lock_guard<std::recursive_mutex> lk(mu());
-  g_write = fn ? fn : plain_write;
+  g_cairo.write = fn ? fn : sys_write;
+}
+
+CairoCalls& cairo_calls() {
+  return g_cairo;
+}
+void reset_cairo_calls() {
+  g_cairo = real_cairo_calls();
 }
 
 }  // namespace novik::prt

@@ -72,9 +72,25 @@ void paint_sheet(cairo_t* cr, const Sheet& s);
 // Releases the cached faces (end of a document).
 void release_faces();
 
-// The write call behind the PDF and the trace; tests swap it to make writes
-// fail. Null restores write(2).
+// The write call behind the PDF, the PNG pages and the trace (the print
+// service's own, so that a test can make them fail and still read the log).
+// Null restores the runtime table's write.
 using WriteFn = ssize_t (*)(int fd, const void* buf, size_t n);
 void set_write_fn(WriteFn fn);
+
+// The cairo calls whose failure the print service reports, behind one table
+// so that tests can make a document fail to start or to finish.
+struct CairoCalls {
+  cairo_surface_t* (*pdf_surface_create_for_stream)(cairo_write_func_t write, void* closure, double width,
+                                                    double height);
+  cairo_surface_t* (*image_surface_create)(cairo_format_t format, int width, int height);
+  cairo_status_t (*surface_status)(cairo_surface_t* surface);
+  void (*surface_finish)(cairo_surface_t* surface);
+  cairo_status_t (*surface_write_to_png_stream)(cairo_surface_t* surface, cairo_write_func_t write,
+                                                void* closure);
+  ssize_t (*write)(int fd, const void* buf, size_t n);  // set_write_fn
+};
+CairoCalls& cairo_calls();
+void reset_cairo_calls();
 
 }  // namespace novik::prt

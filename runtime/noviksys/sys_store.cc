@@ -45,11 +45,11 @@ bool make_dir(const std::string& dir) {
     return false;
   };
   struct stat st;
-  if (lstat(dir.c_str(), &st) != 0) {
+  if (novik::sys::calls().lstat(dir.c_str(), &st) != 0) {
     if (errno != ENOENT) return refuse(strerror(errno), errno);
     if (novik::sys::make_dirs(dir) != 0)
       return refuse("cannot create it: " + std::string(strerror(errno)), errno);
-    if (lstat(dir.c_str(), &st) != 0) return refuse(strerror(errno), errno);
+    if (novik::sys::calls().lstat(dir.c_str(), &st) != 0) return refuse(strerror(errno), errno);
   }
   if (S_ISLNK(st.st_mode)) return refuse("is a symbolic link, not a directory", ELOOP);
   if (S_ISREG(st.st_mode)) return refuse("is a regular file, not a directory", ENOTDIR);
@@ -102,7 +102,7 @@ bool resolve_key(const char* key, std::string& out) {
   std::string r = real;
   if (r.size() <= dir.size() + 1 || r.compare(0, dir.size(), dir) != 0 || r[dir.size()] != '/') return false;
   struct stat st;
-  if (stat(real, &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  if (novik::sys::calls().stat(real, &st) != 0 || !S_ISREG(st.st_mode)) return false;
   out = r;
   return true;
 }
@@ -117,7 +117,7 @@ const std::vector<char>* load(const char* key, const char* function) {
   }
   auto it = g_cache.find(path);
   if (it != g_cache.end()) return &it->second;
-  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+  int fd = novik::sys::calls().open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW, 0);
   if (fd < 0) {
     RcmPutLog(MODULE, function, "open", errno);
     return nullptr;
@@ -125,22 +125,22 @@ const std::vector<char>* load(const char* key, const char* function) {
   std::vector<char> buf;
   char chunk[4096];
   for (;;) {
-    ssize_t n = read(fd, chunk, sizeof chunk);
+    ssize_t n = novik::sys::calls().read(fd, chunk, sizeof chunk);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
       RcmPutLog(MODULE, function, "read", errno);
-      close(fd);
+      novik::sys::calls().close(fd);
       return nullptr;
     }
     if (n == 0) break;
     if (buf.size() + static_cast<size_t>(n) > MAX_RECORD) {
       RcmPutLog(MODULE, function, "record too large", -1);
-      close(fd);
+      novik::sys::calls().close(fd);
       return nullptr;
     }
     buf.insert(buf.end(), chunk, chunk + n);
   }
-  close(fd);
+  novik::sys::calls().close(fd);
   size_t size = buf.size();
   buf.resize(size + PAD, '\0');
   auto& slot = g_cache[path];
@@ -190,23 +190,23 @@ char* LsPutTemp(const void* data, int size) {
   const char* p = static_cast<const char*>(data);
   size_t left = static_cast<size_t>(size);
   while (left > 0) {
-    ssize_t w = write(fd, p, left);
+    ssize_t w = novik::sys::calls().write(fd, p, left);
     if (w < 0 && errno == EINTR) continue;
     if (w <= 0) {
       int err = w < 0 ? errno : EIO;
       RcmPutLog(MODULE, "LsPutTemp", "write", err);
-      close(fd);
-      unlink(name.data());
+      novik::sys::calls().close(fd);
+      novik::sys::calls().unlink(name.data());
       errno = err;
       return nullptr;
     }
     p += w;
     left -= static_cast<size_t>(w);
   }
-  if (close(fd) != 0) {
+  if (novik::sys::calls().close(fd) != 0) {
     int err = errno;
     RcmPutLog(MODULE, "LsPutTemp", "close", err);
-    unlink(name.data());
+    novik::sys::calls().unlink(name.data());
     errno = err;
     return nullptr;
   }

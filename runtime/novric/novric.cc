@@ -90,17 +90,18 @@ RIC_FILE* RicOpenText(const char* path) {
     return nullptr;
   }
   // Not blocked by a FIFO in the file's place: only a regular file is used.
-  int fd = open(p.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0600);
+  int fd =
+      novik::sys::calls().open(p.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0600);
   if (fd < 0) return nullptr;
   struct stat st;
   if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    close(fd);
+    novik::sys::calls().close(fd);
     errno = EINVAL;
     return nullptr;
   }
   if (ftruncate(fd, 0) != 0 || fcntl(fd, F_SETFL, 0) != 0) {
     int e = errno;
-    close(fd);
+    novik::sys::calls().close(fd);
     errno = e;
     return nullptr;
   }
@@ -113,7 +114,7 @@ int RicWriteText(RIC_FILE* f, const char* bytes, size_t n) {
     return -1;
   }
   while (n > 0) {
-    ssize_t w = write(f->fd, bytes, n);
+    ssize_t w = novik::sys::calls().write(f->fd, bytes, n);
     if (w < 0) {
       if (errno == EINTR) continue;
       return -1;
@@ -126,9 +127,9 @@ int RicWriteText(RIC_FILE* f, const char* bytes, size_t n) {
 
 int RicCloseText(RIC_FILE* f, int keep) {
   if (!f) return 0;
-  int rc = close(f->fd);
+  int rc = novik::sys::calls().close(f->fd);
   int e = errno;
-  if (rc != 0 || !keep) unlink(f->path.c_str());
+  if (rc != 0 || !keep) novik::sys::calls().unlink(f->path.c_str());
   delete f;
   errno = e;
   return rc == 0 ? 0 : -1;

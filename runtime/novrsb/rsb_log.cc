@@ -54,11 +54,12 @@ void tell_lost(const std::string& what, int err, const char* cause = nullptr) {
 // a final link, and only a regular file (a FIFO would block the run). -1 with
 // errno set.
 int open_log(const std::string& path) {
-  int fd = open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0644);
+  int fd = novik::sys::calls().open(
+      path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0644);
   if (fd < 0) return -1;
   struct stat st;
   if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    close(fd);
+    novik::sys::calls().close(fd);
     errno = EINVAL;  // our own mark for "not a regular file"
     return -1;
   }
@@ -77,7 +78,7 @@ void make_parents(const std::string& path) {
 int log_fd() {
   // A configuration loaded since the log was opened may name another file.
   if (g_opened && novik::conf::file() != g_conf) {
-    if (g_fd >= 0) close(g_fd);
+    if (g_fd >= 0) novik::sys::calls().close(g_fd);
     g_fd = -1;
     g_opened = false;
   }
@@ -178,7 +179,7 @@ int write_line(int fd, const std::string& line) {
   size_t off = 0;
   int rc = 0;
   while (off < line.size()) {
-    ssize_t w = write(fd, line.data() + off, line.size() - off);
+    ssize_t w = novik::sys::calls().write(fd, line.data() + off, line.size() - off);
     if (w < 0) {
       if (errno == EINTR) continue;
       rc = -1;
@@ -219,7 +220,7 @@ int RcmPutLogUtf8(const char* module, const char* function, const char* label, i
 
 void RcmCloseLog() {
   std::lock_guard<std::mutex> lock(g_mu);
-  if (g_fd >= 0) close(g_fd);
+  if (g_fd >= 0) novik::sys::calls().close(g_fd);
   g_fd = -1;
   g_opened = false;
   g_path.clear();

@@ -2,7 +2,6 @@
 // poppler tools) and the PNG pages.
 #include <cairo.h>
 #include <gtest/gtest.h>
-#include <cstring>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -11,6 +10,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -601,6 +601,53 @@ TEST_F(Prt, AFailedWriteIsLoggedAndLeavesNoFile) {
     EXPECT_NE(log.find("pdf write failed"), std::string::npos) << log;
     EXPECT_EQ(log.find("png write failed") != std::string::npos, *conf != '\0') << log;
     EXPECT_TRUE(fs::is_empty(out));
+  }
+}
+
+// cairo failing to start a document, to finish it or to write a PNG page,
+// made to happen through the print service's cairo table.
+TEST_F(Prt, CairoFailuresAreLoggedAndLeaveNoFile) {
+  struct {
+    const char* conf;
+    void (*fail)();
+    const char* logged;
+  } cases[] = {
+      {"",
+       [] {
+         novik::prt::cairo_calls().surface_status = [](cairo_surface_t*) { return CAIRO_STATUS_NO_MEMORY; };
+       },
+       "cannot start pdf"},
+      {"",
+       [] {
+         novik::prt::cairo_calls().surface_finish = [](cairo_surface_t* sf) {
+           cairo_surface_finish(sf);
+           novik::prt::cairo_calls().surface_status = [](cairo_surface_t*) {
+             return CAIRO_STATUS_WRITE_ERROR;
+           };
+         };
+       },
+       "pdf write failed"},
+      {"png = yes",
+       [] {
+         novik::prt::cairo_calls().surface_write_to_png_stream =
+             [](cairo_surface_t*, cairo_write_func_t, void*) { return CAIRO_STATUS_WRITE_ERROR; };
+       },
+       "png write failed"},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.logged);
+    configure(c.conf);
+    PrtInit();
+    open();
+    Moji m(2, 1, "x");
+    put(m);
+    c.fail();
+    PrtNewPage();
+    PrtEnd();
+    novik::prt::reset_cairo_calls();
+    std::string log = log_text();
+    EXPECT_NE(log.find(c.logged), std::string::npos) << log;
+    for (auto& e : fs::directory_iterator(out)) EXPECT_NE(e.path().extension(), ".part") << e.path();
   }
 }
 
