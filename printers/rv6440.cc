@@ -10,6 +10,7 @@
 #include <cstring>
 #include <vector>
 
+#include "noviksys.h"
 #include "novrdb.h"
 #include "novrps.h"
 #include "novrsb.h"
@@ -26,6 +27,10 @@ constexpr const char kNameAssets[] =
 constexpr const char kNameLiab[] = "\x8d\xe0\x8e\x59\x96\xda\x98\x5e\x81\x40\x95\x89\x8d\xc2\x82\xcc\x95\x94";
 
 constexpr const char kBuild[] = "kszteki_tenkai";
+
+// The statement record of the closing line (and of a line not yet given
+// one): all zero, so the look-ahead reads an empty line.
+const DAT_KSZTEKI kNoLine{};
 
 // Bounded copy of a fixed text field into another.
 template <size_t N>
@@ -53,7 +58,8 @@ const ListHooks& hooks_of(const Inventory& inv) {
 }
 
 // The fields every built line shares; the rest stays zero.
-DAT_MOKUROKU* new_line(Inventory& inv, short part, const char* level, const char* code, DAT_KSZTEKI* rec) {
+DAT_MOKUROKU* new_line(Inventory& inv, short part, const char* level, const char* code,
+                       const DAT_KSZTEKI* rec) {
   int i = add_line(inv);
   if (i < 0) return nullptr;
   DAT_MOKUROKU& m = inv.list[i];
@@ -107,7 +113,7 @@ void count_sub(Inventory& inv, short part, int n) {
 // once under one line: a main account summed into two lines of one part
 // gives each sub-account once per line from the library, and both copies
 // match here.
-void add_hojo(Inventory& inv, const DAT_SHUZAI& s, DAT_KSZTEKI* rec, DAT_HOJO* hojo, int hojo_cnt) {
+void add_hojo(Inventory& inv, const DAT_SHUZAI& s, const DAT_KSZTEKI* rec, DAT_HOJO* hojo, int hojo_cnt) {
   const ListHooks& h = hooks_of(inv);
   std::vector<int> placed;
   for (int k = 0; k < hojo_cnt; ++k) {
@@ -134,7 +140,7 @@ void add_hojo(Inventory& inv, const DAT_SHUZAI& s, DAT_KSZTEKI* rec, DAT_HOJO* h
   }
 }
 
-void add_shuzai(Inventory& inv, DAT_KSZTEKI* rec, DAT_SHUZAI* shuzai, int shuzai_cnt, DAT_HOJO* hojo,
+void add_shuzai(Inventory& inv, const DAT_KSZTEKI* rec, DAT_SHUZAI* shuzai, int shuzai_cnt, DAT_HOJO* hojo,
                 int hojo_cnt) {
   const ListHooks& h = hooks_of(inv);
   for (int j = 0; j < shuzai_cnt; ++j) {
@@ -230,6 +236,7 @@ int add_line(Inventory& inv) {
   }
   int i = inv.count++;
   memset(&inv.list[i], 0, sizeof(DAT_MOKUROKU));
+  inv.list[i].mk_kszteki = &kNoLine;
   return i;
 }
 
@@ -279,6 +286,7 @@ void kszteki_tenkai(Inventory& inv, const char* type) {
     }
     add_notes(inv, rows, rows_cnt);
     memset(&inv.list[inv.count], 0, sizeof(DAT_MOKUROKU));
+    inv.list[inv.count].mk_kszteki = &kNoLine;
     mark_groups(inv);
   }
   // the note rows live on in their copies
@@ -348,4 +356,692 @@ const char* over_name(const Inventory& inv, int split, const char* report_name) 
   return report_name ? report_name : "";
 }
 
+pf::LineClass classify(int part) {
+  if (part == 41 || part == 42) return pf::LineClass::Data;
+  if (part == 51) return pf::LineClass::Foot;
+  return pf::LineClass::None;
+}
+
+std::string group_key(const void* elem) {
+  const DAT_MOKUROKU& m = *static_cast<const DAT_MOKUROKU*>(elem);
+  return std::string(m.mk_kaipage, strnlen(m.mk_kaipage, sizeof m.mk_kaipage));
+}
+
+pf::LineSource pass_source(const Inventory& inv) {
+  pf::LineSource s = pf::line_source<&DAT_MOKUROKU::mk_kszteki>(
+      inv.list ? inv.list + inv.pass_first : nullptr, inv.list ? inv.pass_count : 0);
+  s.group_key = group_key;
+  return s;
+}
+
 }  // namespace rv6440
+
+// ===========================================================================
+// The printer: the inventory of property (report 5110) in one pass, or split
+// into assets and then liabilities with the notes. Its lines come from the
+// print list; the family prints them.
+// ===========================================================================
+
+namespace rv6440 {
+
+namespace {
+
+using pf::MojiIti;
+using pf::SenIti;
+
+constexpr int A_TEXT = 0x8001;
+constexpr int A_NUMBER = 0x44002;
+constexpr int A_NAME = 0x248001;
+constexpr int A_TEKIYO = 0x508001;
+constexpr int A_TOTAL_NAME = 0x188001;
+constexpr int A_FOOTNOTE = 0x688001;
+
+constexpr PRT_MOJI moji(float y, int font, int attr, int place, int option, int width = 0, int num = 0) {
+  return PRT_MOJI{1.0f, y, font, attr, 0, num, nullptr, place, option, 0, 0, width};
+}
+constexpr PRT_KEISEN line_h(float y, int weight) {
+  return PRT_KEISEN{PRT_KEISEN_LINE, 0, 1.0f, y, 1.0f, y, weight, 1, 0.0f, 0};
+}
+constexpr PRT_KEISEN line_v(int weight) {
+  return PRT_KEISEN{PRT_KEISEN_LINE, 0, 1.0f, 1.0f, 1.0f, 2.0f, weight, 1, 0.0f, 0};
+}
+
+// Page header: system kinds 11 and 31, and system kind 12 (lines differ).
+constexpr PRT_MOJI kHead11[8] = {
+    moji(1, 2, A_TEXT, 4, 3), moji(1, 1, A_NUMBER, 0, 0, 0, 0x8000),
+    moji(1, 1, A_TEXT, 0, 0), moji(3, 1, A_TEXT, 4, 3),
+    moji(3, 1, A_TEXT, 8, 3), moji(4, 1, A_TEXT, 4, 3),
+    moji(4, 1, A_TEXT, 8, 3), moji(4, 1, A_TEXT, 8, 3),
+};
+constexpr PRT_MOJI kHead12[8] = {
+    moji(1, 2, A_TEXT, 4, 3), moji(1, 1, A_NUMBER, 0, 0, 0, 0x8000),
+    moji(1, 1, A_TEXT, 0, 0), moji(2, 1, A_TEXT, 4, 3),
+    moji(3, 1, A_TEXT, 8, 3), moji(3, 1, A_TEXT, 4, 3),
+    moji(4, 1, A_TEXT, 8, 3), moji(4, 1, A_TEXT, 8, 3),
+};
+constexpr PRT_MOJI kColHead[4] = {moji(1, 1, A_TEXT, 0, 0), moji(1, 1, A_TEXT, 0, 0),
+                                  moji(1, 1, A_TEXT, 0, 0), moji(1, 1, A_TEXT, 0, 0)};
+constexpr PRT_MOJI kLine[10] = {
+    moji(1, 1, A_NAME, 0, 0), moji(1, 1, A_TEXT, 0, 0), moji(1, 1, A_TEXT, 0, 0), moji(1, 1, A_TEXT, 0, 0),
+    moji(1, 1, A_TEXT, 0, 0), moji(1, 1, A_TEXT, 0, 0), moji(1, 1, A_TEXT, 0, 0), moji(1, 1, A_TEXT, 0, 0),
+    moji(1, 1, A_TEXT, 0, 0), moji(1, 1, A_TEXT, 0, 0),
+};
+constexpr PRT_MOJI kTotal[3] = {moji(1, 1, A_TOTAL_NAME, 0, 0), moji(1, 1, A_TEXT, 0, 0),
+                                moji(1, 1, A_TEXT, 0, 0)};
+constexpr PRT_MOJI kFoot = moji(1, 1, A_FOOTNOTE, 0, 0);
+
+// Underlines 0 to 2 under columns 1 to 3, 3 the second rule of a double one.
+constexpr PRT_KEISEN kUnder[4] = {line_h(1.0f, 1), line_h(1.0f, 1), line_h(1.0f, 1), line_h(1.0f, 1)};
+// Column rules: rule over the line, heavy rule, frame, separators.
+constexpr PRT_KEISEN kColRule[5] = {line_h(1.0f, 1), line_h(1.0f, 8), line_v(8), line_v(1), line_v(1)};
+constexpr PRT_KEISEN kBottom = line_h(1.0f, 8);
+constexpr PRT_KEISEN kTitleLine = line_h(2.0f, 8);
+constexpr PRT_KEISEN kAmi = {PRT_KEISEN_AMI, 2, 1.0f, 1.0f, 1.0f, 2.0f, 0, 0, 0.0f, 0};
+
+constexpr MojiIti M(float x, int w = 0) {
+  return MojiIti{{x, x}, {w, w}};
+}
+constexpr MojiIti M2(float xn, float xl, int wn, int wl) {
+  return MojiIti{{xn, xl}, {wn, wl}};
+}
+constexpr MojiIti NO = MojiIti{{-1.0f, -1.0f}, {0, 0}};
+constexpr SenIti S(float x1, float x2, int count = 1, float sp = 0.0f) {
+  return SenIti{{x1, x1}, {x2, x2}, {count, count}, {sp, sp}};
+}
+constexpr SenIti SNO = SenIti{{-1.0f, -1.0f}, {-1.0f, -1.0f}, {0, 0}, {0.0f, 0.0f}};
+
+// clang-format off
+constexpr MojiIti kHeadPos11[8 * 2] = {
+    M2(1, 1, 89, 107),   M2(1, 1, 89, 107),    // title
+    M2(83, 101, 0, 0),   M2(83, 101, 0, 0),    // page number
+    M2(88, 106, 0, 0),   M2(88, 106, 0, 0),    // page mark
+    M(29, 40),           M(29, 40),            // corporation
+    M2(1, 1, 89, 107),   NO,                   // period from
+    M(29, 40),           M(29, 40),            // system name
+    M(69, 16),           M(69, 16),            // unit caption
+    M2(1, 1, 89, 107),   M2(1, 1, 89, 107),    // as-of date
+};
+constexpr MojiIti kHeadPosOther[8 * 2] = {
+    M2(1, 1, 89, 107),   M2(1, 1, 89, 107),
+    M2(83, 101, 0, 0),   M2(83, 101, 0, 0),
+    M2(88, 106, 0, 0),   M2(88, 106, 0, 0),
+    M2(1, 1, 89, 107),   M2(1, 1, 89, 107),
+    NO,                  NO,
+    M2(1, 1, 89, 107),   M2(1, 1, 89, 107),
+    M2(1, 1, 89, 107),   M2(1, 1, 89, 107),
+    M2(1, 1, 74, 91),    M2(1, 1, 74, 91),
+};
+// Column headings: kinds 11 and 12, and the other kinds.
+constexpr MojiIti kColHeadPos11[4 * 2] = {
+    M(16.5f), M(35.5f),  M(26.5f), M(52),  M(64), M(92),  M(84), M(100.5f),
+};
+constexpr MojiIti kColHeadPosOther[4 * 2] = {
+    M(7), M(28),  M(27), M(48),  M(64), M(92),  M(84), M(100.5f),
+};
+constexpr MojiIti kLinePos[10 * 2] = {
+    M(2, 36), M(2, 80),
+    M(42), M(86),  M(42), M(86),  M(62), M(106),
+    M(64), M(86),  M(64), M(86),  M(84), M(106),
+    M(86), M(86),  M(86), M(86),  M(106), M(106),
+};
+constexpr MojiIti kTotalPos[3 * 2] = {M(2, 24), M(2, 24), M(42), M(42), M(42), M(42)};
+constexpr MojiIti kFootPos[2] = {M(2, 104), M(2, 104)};
+
+constexpr SenIti kUnderPos[4 * 2] = {
+    S(42, 64),  S(86, 108),
+    S(64, 86),  S(86, 108),
+    S(86, 108), S(86, 108),
+    S(86, 108), S(86, 108),
+};
+constexpr SenIti kTotalUnderPos[2] = {S(44, 62), S(44, 62)};
+constexpr SenIti kColRulePos[5 * 2] = {
+    S(1, 108),          S(1, 108),
+    S(1, 108),          S(1, 108),
+    S(1, 1, 2, 107),    S(1, 1, 2, 107),
+    S(42, 42),          S(86, 86),
+    S(64, 64, 2, 22),   SNO,
+};
+constexpr SenIti kBottomPos[2] = {S(1, 108), S(1, 108)};
+// clang-format on
+
+// Widths by amount column set.
+struct Widths {
+  int name;        // name item of an account line
+  int total_name;  // name item of a total line
+  int full;        // qk_ryotan 99
+};
+constexpr Widths kWidths[2] = {{36, 24, 28}, {80, 24, 36}};
+constexpr int kCentre = 26;  // centring width of indent 99
+constexpr int kAmountWidth = 18;
+constexpr int kHasuWidth = 14;
+
+// General headings: page mark, unit captions, period marks, minus mark.
+constexpr short kGeneral[21] = {2,   207, 212, 213, 208,  214,  215,  209, 216, 217, 218,
+                                219, 220, 221, 222, 1301, 1302, 1303, 8,   9,   401};
+constexpr short kReportCodes[6] = {101, 102, 103, 104, 205, 206};
+constexpr int G_PAGE_MARK = 0;
+constexpr int R_HASU_A = 4;  // report headings 205 and 206: captions of a two-decimal total
+constexpr int R_HASU_B = 5;
+
+// ---------------------------------------------------------------------------
+// The module description
+// ---------------------------------------------------------------------------
+
+struct Rec;
+void prn_page_head(Rec& r);
+void set_font_pitch(Rec& r, int pitch);
+void set_gyo(Rec& r, pf::LineWork& w, const pf::Line& line, const pf::Line& next, const pf::Line& prev,
+             const pf::Line& prev2, int index);
+void prn_gyo(Rec& r, pf::LineWork& w, const pf::Line& line, int next_pos);
+void prn_sen_gyo(Rec& r, pf::LineWork& w, const pf::Line& rule, const pf::Line& before);
+
+constexpr int kSlot1X(int large, int type) {
+  return large ? (type == 2 ? 6144 : 6158) : 5328;
+}
+
+const pf::Module kModule = {
+    .id = "rv6440",
+    .origin_x = {{{576, 576, 576, 576}, {kSlot1X(0, 0), kSlot1X(0, 1), kSlot1X(0, 2), kSlot1X(0, 3)}},
+                 {{576, 576, 576, 576}, {kSlot1X(1, 0), kSlot1X(1, 1), kSlot1X(1, 2), kSlot1X(1, 3)}}},
+    .n_index = 2,
+    .bottom_tpl = &kBottom,
+    .bottom_pos = kBottomPos,
+    .line_items = 10,
+    .general = kGeneral,
+    .general_count = 21,
+    .classify = classify,
+    .prn_page_head = pf::hook<prn_page_head>,
+    .set_font_pitch = pf::hook<set_font_pitch>,
+    .set_gyo = pf::hook<set_gyo>,
+    .prn_gyo = pf::hook<prn_gyo>,
+    .prn_sen_gyo = pf::hook<prn_sen_gyo>,
+};
+
+// ---------------------------------------------------------------------------
+// The module's record
+// ---------------------------------------------------------------------------
+
+struct Rec : pf::State {
+  Rec() : pf::State(kModule) {}
+  Inventory inv;
+  short column = 0;     // 1 in the summary programs
+  int name_kamoku = 0;  // name widths of account and total lines
+  int name_goukei = 0;
+  bool retsu_logged = false;  // an amount column set without tables is logged once
+
+  // settings
+  short split = 0, head_style = 0, sys_style = 0, date_place = 0;
+
+  char r_mid[6][pf::MIDASI_LEN] = {};  // report headings 101 to 104, 205, 206
+  char unit_text[pf::MIDASI_LEN] = {};
+  char kya_buf[sizeof(DAT_KSKYAKU::ky_text) + 1] = {};
+
+  PRT_MOJI head[8] = {};
+  PRT_MOJI colhead[4] = {};
+  PRT_KEISEN colrule[5] = {};
+  PRT_KEISEN under[4] = {};
+  const MojiIti* head_pos = kHeadPos11;
+  const MojiIti* colhead_pos = kColHeadPos11;
+
+  const Widths& widths() const { return kWidths[index]; }
+  bool sokya() const { return column == 1; }
+};
+
+Rec& rec() {
+  static Rec r;
+  return r;
+}
+
+// The statement line as a print line shows it: its name, indent, amount
+// flag and bracket are the print line's.
+DBR_KSKAMOKU shown_line(const DAT_MOKUROKU& m) {
+  DBR_KSKAMOKU k = *m.mk_kszteki;
+  pf::copy_text(k.qk_name, sizeof k.qk_name, m.mk_name);
+  k.qk_michi = m.mk_michi;
+  memcpy(k.qk_gakuout, m.mk_gakuout, sizeof k.qk_gakuout);
+  k.qk_gakukak = m.mk_gakukak;
+  return k;
+}
+
+const DAT_MOKUROKU& print_line(const pf::Line& l) {
+  return l.as<DAT_MOKUROKU>();
+}
+
+// ---------------------------------------------------------------------------
+// Set-up
+// ---------------------------------------------------------------------------
+
+void get_unaiyou(Rec& r) {
+  const bool k12 = r.run.syskind == 12;
+  r.split = pf::get_unaiyou(r, r.run.a_code);
+  r.inv.date_style = pf::get_unaiyou(r, 1010);
+  if (r.column == 1) {
+    r.head_style = pf::get_unaiyou(r, 3780);
+    r.sys_style = 3;
+    r.date_place = k12 ? pf::get_unaiyou(r, 4530) : 0;
+  } else {
+    r.head_style = pf::get_unaiyou(r, 3660);
+    r.sys_style = pf::get_unaiyou(r, 3910);
+    r.date_place = k12 ? pf::get_unaiyou(r, 4520) : 0;
+  }
+}
+
+void get_midasi(Rec& r) {
+  pf::get_general(r);
+  memset(r.r_mid, 0, sizeof r.r_mid);
+  pf::get_midasi(r, "get_midasi1", static_cast<short>(r.midasi_set), kReportCodes, 6, r.r_mid);
+}
+
+void set_gyo_limit(Rec& r) {
+  pf::set_gyo_limit(r);
+  if (r.head_style == 3) {
+    r.first = 4.0f;
+    r.capacity += 1;
+    for (int i = 5; i <= 7; ++i) r.head[i].y -= 1.0f;
+  }
+}
+
+// An item placed at column 1, flush left; or as placed; or hidden.
+void set_style(PRT_MOJI& item, short style) {
+  if (style == 1) {
+    if (pf::shown(item)) item.x = 1.0f;
+    item.place = 0;
+  } else if (style != 2) {
+    pf::hide(item);
+  }
+}
+
+void set_koumoku_iti(Rec& r) {
+  pf::set_placeable(r.head, 8);
+  pf::set_placeable(r.colhead, 4);
+  pf::set_moji_iti(r, r.head, r.head_pos, 8);
+  set_style(r.head[3], r.head_style);
+  if (r.run.syskind == 12 && r.column == 1) r.head[3].y = 3.0f;
+  set_style(r.head[5], r.sys_style);
+  if (r.run.syskind == 12) {
+    if (r.date_place == 1) {
+      r.head[7].place = 8;
+    } else {
+      r.head[7].place = 4;
+      r.head[7].width = 107;
+    }
+    pf::hide(r.head[4]);
+  }
+}
+
+void set_keisen_iti(Rec& r) {
+  pf::copy_item(r.colrule, kColRule, sizeof(PRT_KEISEN), 5);
+  pf::copy_item(r.under, kUnder, sizeof(PRT_KEISEN), 4);
+  pf::hide(r.under[3]);
+}
+
+void set_head_texts(Rec& r) {
+  r.head[0].text = r.title.qt_title;
+  r.head[1].text = reinterpret_cast<char*>(&r.pages);
+  r.head[2].text = r.general[G_PAGE_MARK];
+  r.head[3].text = r.run.hojin.hn_name;
+  r.head[4].text = r.inv.kikan_from;
+  r.head[5].text = r.run.ckaisha.ck_name;
+  pf::copy_text(r.unit_text, sizeof r.unit_text, pf::unit_caption(r));
+  r.head[6].text = r.unit_text;
+}
+
+void initial_shori(Rec& r) {
+  const int kind = r.run.syskind;
+  // pristine header for this call; system kind 12 has its own lines
+  pf::copy_item(r.head, kind == 12 ? kHead12 : kHead11, sizeof(PRT_MOJI), 8);
+  pf::copy_item(r.colhead, kColHead, sizeof(PRT_MOJI), 4);
+  r.head_pos = kind == 11 ? kHeadPos11 : kHeadPosOther;
+  r.colhead_pos = (kind == 11 || kind == 12) ? kColHeadPos11 : kColHeadPosOther;
+
+  pf::read_title(r);
+  get_unaiyou(r);
+  get_midasi(r);
+  pf::set_prt_men(r, r.run.layout, r.run.prev, 1);
+  set_gyo_limit(r);
+  set_koumoku_iti(r);
+  set_keisen_iti(r);
+  r.inv.head = r.head;
+  r.inv.head_count = 8;
+  edit_midasi_text(r.inv, r.run.to.c_str(), 7);
+  pf::reset_position(r);
+  r.data_count = 0;
+  r.pitch = pf::PITCH_NORMAL;
+  set_head_texts(r);
+  pf::fit_unit_caption(r.head, 8, 6, 7);
+}
+
+// ---------------------------------------------------------------------------
+// Page header and column headings
+// ---------------------------------------------------------------------------
+
+void set_font_pitch(Rec&, int pitch) {
+  PrtSetPitch(pitch);
+  PrtSelectFont(1);
+  PrtSetFontSpace(3, 0, 0, (pitch - pf::PITCH_NORMAL) / 2 + 12);
+  PrtSetFontScale(3, 100, 100);
+  PrtMakeFont(1);
+  PrtSelectFont(1);
+}
+
+// A heavy rule above and below the heading line, the frame and the one
+// separator between the names and the amounts.
+void prn_koumoku_midasi(Rec& r) {
+  PRT_KEISEN rules[5];
+  pf::copy_item(rules, r.colrule, sizeof(PRT_KEISEN), 5);
+  pf::set_sen_iti(r, rules, kColRulePos, 5);
+  pf::move_down(rules[0]);
+  rules[0].weight = 8;
+  pf::hide(rules[4]);
+  PrtPutKeisen(1.0f, r.first, 5, rules);
+  PRT_MOJI items[4];
+  pf::copy_item(items, r.colhead, sizeof(PRT_MOJI), 4);
+  pf::set_moji_iti(r, items, r.colhead_pos, 4);
+  for (int i = 0; i < 4; ++i) items[i].text = r.r_mid[i];
+  PrtPutMoji(1.0f, r.first, 4, items);
+}
+
+void prn_page_head(Rec& r) {
+  pf::set_head_origin(r);
+  PrtPutMoji(1.0f, 1.0f, 8, r.head);
+  if (pf::shown(r.head[0])) pf::prn_title_line(r.title.qt_title, r.head[0].width, kTitleLine);
+  prn_koumoku_midasi(r);
+}
+
+// ---------------------------------------------------------------------------
+// Lines: names and descriptions, amounts and group totals, rules
+// ---------------------------------------------------------------------------
+
+void hide_col(PRT_MOJI* items, int c) {
+  for (int i = 3 * c - 2; i <= 3 * c; ++i) pf::hide(items[i]);
+}
+
+pf::NameRule name_rule(const Rec& r, bool total) {
+  const Widths& W = r.widths();
+  const int kind_width = total ? W.total_name : W.name;
+  return pf::NameRule{W.full, kCentre, kind_width, kind_width, false};
+}
+
+// The description in place of the name: cut at the name width, not fitted.
+void set_tekiyo_moji(Rec& r, const DAT_MOKUROKU& m, const DBR_KSKAMOKU& k, PRT_MOJI& item, char* buf) {
+  const Widths& W = r.widths();
+  item.attr = A_TEKIYO;
+  pf::copy_text(buf, pf::TEXT_LEN, m.mk_tekiyo);
+  str_rtrim(buf);
+  item.text = buf;
+  item.width = k.qk_ryotan == 99 ? W.full : k.qk_michi == 99 ? kCentre : W.name;
+  item.place = 0;
+  int b = sjis_len(buf);
+  if (b > W.name) b = W.name;
+  pf::indent_name(item, k.qk_michi, b, kCentre);
+}
+
+// The line's own amount in the column of its amount position.
+void set_kingaku(Rec& r, pf::LineWork& w, const DBR_KSKAMOKU& k, double amount) {
+  PRT_MOJI* items = w.moji;
+  const int a = pf::get_kbn(k);
+  if (a == 0) {
+    for (int i = 1; i <= 9; ++i) pf::hide(items[i]);
+    return;
+  }
+  for (int c = 1; c < a; ++c) hide_col(items, c);
+  pf::set_amount(r, w, k, a, amount, kAmountWidth, k.qk_sankaku[0], true);
+}
+
+// The group total one column to the right of the last line of a group;
+// nothing right of a detail's amount.
+void set_kingaku2(Rec& r, pf::LineWork& w, const DAT_MOKUROKU& m, const DBR_KSKAMOKU& k) {
+  PRT_MOJI* items = w.moji;
+  const int a = pf::get_kbn(k);
+  if (m.mk_oshokei[0] == '1') {
+    if (a == 1) {
+      hide_col(items, 3);
+      pf::hide(w.row[2]);
+      pf::set_amount(r, w, k, 2, m.mk_kszteki->qk_kingaku2, kAmountWidth, '0', false);
+    } else if (a == 2) {
+      pf::set_amount(r, w, k, 3, m.mk_kszteki->qk_kingaku2, kAmountWidth, '0', false);
+    }
+  } else if (a == 1) {
+    hide_col(items, 2);
+    hide_col(items, 3);
+    pf::hide(w.row[1]);
+    pf::hide(w.row[2]);
+  } else if (a == 2) {
+    hide_col(items, 3);
+    pf::hide(w.row[2]);
+  }
+}
+
+void set_goukei_kingaku(Rec& r, pf::LineWork& w, const DAT_MOKUROKU& m, const DBR_KSKAMOKU& k) {
+  if (k.qk_seisitu == KIND_TOTAL) {
+    pf::edit_kingaku2(r, w.text[1], m.mk_kingaku, r.unit, kAmountWidth, '0');
+    w.moji[1].text = w.text[1];
+    pf::hide(w.moji[2]);
+  } else {
+    pf::edit_kingaku_hasu(r, w.text[2], m.mk_kingaku, kHasuWidth, r.r_mid[R_HASU_A], r.r_mid[R_HASU_B]);
+    w.moji[2].text = w.text[2];
+    pf::hide(w.moji[1]);
+  }
+}
+
+// Only the notes of statement 51 have a footnote item.
+void set_kya_moji(Rec& r, pf::LineWork& w, int part, long number) {
+  w.kya_on = 0;
+  if (part != 51) return;
+  pf::read_footnote(r, r.sokya(), number, r.kya_buf, sizeof r.kya_buf);
+  *w.kya = kFoot;
+  pf::set_moji_iti(r, w.kya, kFootPos, 1);
+  w.kya->text = r.kya_buf;
+  w.kya_on = 1;
+}
+
+void set_gyo_moji(Rec& r, pf::LineWork& w, const DAT_MOKUROKU& m, const DBR_KSKAMOKU& k) {
+  w.moji_cnt = 0;
+  w.kya_on = 0;
+  for (int i = 0; i < kModule.line_items; ++i) w.text[i][0] = 0;
+  const short kind = k.qk_seisitu;
+  const bool amounts = m.mk_gakuout[0] == '1';
+  if (kind == KIND_RULE) return;
+  if (kind == KIND_TOTAL || kind == KIND_TOTAL2) {
+    pf::copy_item(w.moji, kTotal, sizeof(PRT_MOJI), 3);
+    pf::set_moji_iti(r, w.moji, kTotalPos, 3);
+    for (int i = 0; i < 3; ++i) w.moji[i].text = w.text[i];
+    pf::set_kamoku_name(k, w.moji[0], w.text[0], r.name_goukei, name_rule(r, true));
+    if (amounts) set_goukei_kingaku(r, w, m, k);
+    w.moji_cnt = amounts ? 3 : 1;
+    return;
+  }
+  if (kind == KIND_FOOTNOTE) {
+    set_kya_moji(r, w, k.qk_chohyo, atol(std::string(k.qk_kscode, strnlen(k.qk_kscode, 7)).c_str()));
+    return;
+  }
+  pf::copy_item(w.moji, kLine, sizeof(PRT_MOJI), 10);
+  pf::set_moji_iti(r, w.moji, kLinePos, 10);
+  for (int i = 0; i < 10; ++i) w.moji[i].text = w.text[i];
+  if (m.mk_tekiflg[0] == '1')
+    set_tekiyo_moji(r, m, k, w.moji[0], w.text[0]);
+  else
+    pf::set_kamoku_name(k, w.moji[0], w.text[0], r.name_kamoku, name_rule(r, false));
+  if (amounts) {
+    set_kingaku(r, w, k, m.mk_kingaku);
+    set_kingaku2(r, w, m, k);
+  }
+  w.moji_cnt = amounts ? 10 : 1;
+}
+
+// Underlines under the amount columns by the rule code of the group's last line.
+void set_gyo_sen_a(Rec& r, pf::LineWork& w, const DAT_MOKUROKU& m, const DBR_KSKAMOKU& k) {
+  PRT_KEISEN* R = w.row;
+  pf::copy_item(R, r.under, sizeof(PRT_KEISEN), 4);
+  const short kind = k.qk_seisitu;
+  if (kind == KIND_TOTAL) {
+    pf::set_sen_iti(r, &R[0], kTotalUnderPos, 1);
+    pf::move_down(R[0]);
+    for (int i = 1; i < 4; ++i) pf::hide(R[i]);
+    return;
+  }
+  if (kind > KIND_TOTAL) {
+    for (int i = 0; i < 4; ++i) pf::hide(R[i]);
+    return;
+  }
+  pf::set_sen_iti(r, R, kUnderPos, 4);
+  for (int i = 0; i < 4; ++i) pf::move_down(R[i]);
+  const int a = pf::get_kbn(k);
+  bool keep[4] = {false, false, false, false};
+  switch (m.mk_outsen[0]) {
+    case '1':
+      if (a >= 1) keep[a - 1] = true;
+      break;
+    case '2':
+      for (int i = a >= 2 ? a - 1 : 0; i <= 2; ++i) keep[i] = true;
+      break;
+    case '3':
+      if (a >= 1) {
+        // a double rule: the column's rule raised, the second on the bottom
+        R[3] = R[a - 1];
+        R[a - 1].y1 -= 0.1f;
+        R[a - 1].y2 -= 0.1f;
+        keep[a - 1] = keep[3] = true;
+      }
+      break;
+    default:
+      break;
+  }
+  for (int i = 0; i < 4; ++i)
+    if (!keep[i]) pf::hide(R[i]);
+}
+
+// The frame and separators; the heavy rule closes the pass's last data line
+// and the page's last body line.
+void set_gyo_sen_b(Rec& r, pf::LineWork& w, const DBR_KSKAMOKU& k, int index) {
+  w.col_cnt = 0;
+  if (k.qk_seisitu >= KIND_TOTAL) return;
+  PRT_KEISEN* C = w.col;
+  pf::copy_item(C, r.colrule, sizeof(PRT_KEISEN), 5);
+  pf::set_sen_iti(r, C, kColRulePos, 5);
+  pf::hide(C[0]);
+  pf::move_down(C[1]);
+  if (!(index + 1 == r.data_count || r.cur_line == r.last - 1.0f)) pf::hide(C[1]);
+  w.col_cnt = 5;
+}
+
+void set_gyo(Rec& r, pf::LineWork& w, const pf::Line& line, const pf::Line&, const pf::Line&, const pf::Line&,
+             int index) {
+  const DAT_MOKUROKU& m = print_line(line);
+  const DBR_KSKAMOKU k = shown_line(m);
+  // the inventory is never shaded, whatever the line's shading code
+  pf::set_ami(r, *w.ami, pf::atoi_field(k.qk_ami, 2), false, &kAmi, nullptr);
+  set_gyo_sen_a(r, w, m, k);
+  set_gyo_sen_b(r, w, k, index);
+  set_gyo_moji(r, w, m, k);
+}
+
+void prn_gyo(Rec& r, pf::LineWork& w, const pf::Line& line, int next_pos) {
+  pf::page_top(r, line);
+  const bool cut3 = pf::get_kbn(*line.k) == 1 && next_pos != 3;
+  if (cut3) pf::hide(w.row[2]);
+  PrtPutKeisen(1.0f, r.row, 4, w.row);
+  if (w.col_cnt > 0) PrtPutKeisen(1.0f, r.row, w.col_cnt, w.col);
+  if (cut3 && w.moji_cnt >= 10) hide_col(w.moji, 3);
+  if (w.moji_cnt > 0) {
+    PrtPutMoji(1.0f, r.row, w.moji_cnt, w.moji);
+    r.step = w.moji[w.moji_cnt - 1].y;
+  }
+  if (line.k->qk_seisitu == KIND_FOOTNOTE && w.kya_on) PrtPutMoji(1.0f, r.row, 1, w.kya);
+}
+
+// A rule-only line: the frame and separators, closed on the last body line.
+void prn_sen_gyo(Rec& r, pf::LineWork&, const pf::Line&, const pf::Line&) {
+  if (pf::at_top(r)) {
+    prn_page_head(r);
+    pf::set_page_origin(r);
+  }
+  PRT_KEISEN C[5];
+  pf::copy_item(C, r.colrule, sizeof(PRT_KEISEN), 5);
+  pf::set_sen_iti(r, C, kColRulePos, 5);
+  pf::hide(C[0]);
+  pf::move_down(C[1]);
+  if (r.cur_line != r.last - 1.0f) pf::hide(C[1]);
+  PrtPutKeisen(1.0f, r.row, 5, C);
+}
+
+// ---------------------------------------------------------------------------
+// Passes
+// ---------------------------------------------------------------------------
+
+void show_page_number(Rec& r, bool on) {
+  if (on) {
+    r.head[1].x = r.head[2].x = 1.0f;
+    pf::set_moji_iti(r, &r.head[1], r.head_pos + 1 * kModule.n_index, 2);
+  } else {
+    pf::hide(r.head[1]);
+    pf::hide(r.head[2]);
+  }
+}
+
+void prn_pass(Rec& r, int mask) {
+  r.inv.pass_mask = mask;
+  r.pages = 0;
+  if (sel_kskamoku(r.inv) <= 0) return;
+  const pf::LineSource src = pass_source(r.inv);
+  pf::Fit fit;
+  pf::Fitting f = pf::set_gyo_pitch(r, src, fit, over_may_ask(r.inv, r.split),
+                                    over_name(r.inv, r.split, r.run.name), r.title.qt_title);
+  if (f.over.action == pf::OverAnswer::Exit) {
+    free_mokuroku(r.inv);
+    LsExitProcess(f.over.code);
+  }
+  show_page_number(r, f.page_numbers);
+  r.data_count = fit.data;
+  pf::prn_kamoku_loop(r, src);
+}
+
+void prn_kessan(Rec& r) {
+  r.inv.main41 = r.inv.main_other = r.inv.sub41 = r.inv.sub_other = 0;
+  kszteki_tenkai(r.inv, r.run.type);
+  if (r.split == 2) {
+    prn_pass(r, SECT_P41);
+    prn_pass(r, SECT_P42 | SECT_P51);
+  } else {
+    prn_pass(r, r.run.mask);
+  }
+  free_mokuroku(r.inv);
+}
+
+// The amount column set picks the position tables: set 1 three columns,
+// set 2 one; any other set has no tables of its own and prints as set 2.
+int amount_index(Rec& r, int retsu) {
+  if (retsu == 1) return 0;
+  if (retsu != 2 && !r.retsu_logged) {
+    RcmPutLog(kModule.id, "initial_shori", "2010", retsu);
+    r.retsu_logged = true;
+  }
+  return 1;
+}
+
+}  // namespace
+
+}  // namespace rv6440
+
+int rv6440_main(PRT_PARAM* pp, PRT_CHOHYO* pc, char* from_date, char* to_date) {
+  using namespace rv6440;
+  Rec& r = rec();
+  pf::copy_run(r, pp, pc, from_date, to_date, 9);
+  r.column = pp->pp_sou_flg;
+  const int kind = r.run.syskind;
+  r.midasi_set = (kind == 11 || kind == 12) ? (r.column == 1 ? 5770 : 5210) : (r.column == 1 ? 5830 : 5330);
+  r.index = amount_index(r, pp->pp_kingaku_retsu);
+  const DAT_PBKSOUT& w = r.run.pbksout;
+  r.name_kamoku = r.column == 1 ? w.pb_sou_kamoku : w.pb_kamoku;
+  r.name_goukei = r.column == 1 ? w.pb_sou_goukei : w.pb_goukei;
+  Inventory& inv = r.inv;
+  inv.ofc = pp->pp_ofc ? pp->pp_ofc : "";
+  inv.pattern = r.run.ptrcode;
+  inv.kingaku_retsu = pp->pp_kingaku_retsu;
+  inv.sen_level0 = pp->pp_sen_level0;
+  inv.sen_level1 = pp->pp_sen_level1;
+  inv.column = r.column;
+  initial_shori(r);
+  prn_kessan(r);
+  return pf::result(r);
+}

@@ -9,27 +9,29 @@
 #include "list_records.h"
 #include "novikprt.h"
 #include "novrps.h"
+#include "print_family.h"
 
 // One line of the inventory print list (stays inside the process).
 struct DAT_MOKUROKU {
-  short mk_chohyo;          // statement part: 41, 42 or 51
-  char mk_level[2];         // "0" statement line or note row, "1" main account, "2" sub-account,
-                            // "9" continuation line
-  char mk_code[7];          // qk_kscode on level "0", the main-account code below it
-  char mk_scode[7];         // sub-account code on level "2", else empty
-  char mk_outflg[2];        // output level of the line's note; "1" on note rows
-  char mk_tekiflg[2];       // description flag of the line's note; "0" on note rows
-  char mk_tekiyo[161];      // first description
-  char mk_tekiyo2[161];     // second description (description-column inventory only)
-  char mk_name[80];         // printed name
-  double mk_kingaku;        // amount of the line
-  short mk_michi;           // indent of the name (99 = centred)
-  char mk_outsen[2];        // rule code under the line, "0" inside a group
-  char mk_oshokei[2];       // group-total flag, "0" inside a group
-  char mk_kaipage[7];       // keep-together key, empty inside a group
-  char mk_gakuout[2];       // "1" prints the amount, "0" blanked
-  short mk_gakukak;         // bracket code of the amount, 0 when blanked
-  DAT_KSZTEKI* mk_kszteki;  // statement line the line stands under; null only on the closing line
+  short mk_chohyo;                // statement part: 41, 42 or 51
+  char mk_level[2];               // "0" statement line or note row, "1" main account, "2" sub-account,
+                                  // "9" continuation line
+  char mk_code[7];                // qk_kscode on level "0", the main-account code below it
+  char mk_scode[7];               // sub-account code on level "2", else empty
+  char mk_outflg[2];              // output level of the line's note; "1" on note rows
+  char mk_tekiflg[2];             // description flag of the line's note; "0" on note rows
+  char mk_tekiyo[161];            // first description
+  char mk_tekiyo2[161];           // second description (description-column inventory only)
+  char mk_name[80];               // printed name
+  double mk_kingaku;              // amount of the line
+  short mk_michi;                 // indent of the name (99 = centred)
+  char mk_outsen[2];              // rule code under the line, "0" inside a group
+  char mk_oshokei[2];             // group-total flag, "0" inside a group
+  char mk_kaipage[7];             // keep-together key, empty inside a group
+  char mk_gakuout[2];             // "1" prints the amount, "0" blanked
+  short mk_gakukak;               // bracket code of the amount, 0 when blanked
+  const DAT_KSZTEKI* mk_kszteki;  // statement line the line stands under (a zeroed record on the
+                                  // closing line, never null)
 };
 
 namespace rv6440 {
@@ -124,5 +126,12 @@ void edit_midasi_text(Inventory& inv, const char* to, int item);
 // otherwise), and the report name it shows.
 bool over_may_ask(const Inventory& inv, int split);
 const char* over_name(const Inventory& inv, int split, const char* report_name);
+
+// The print lines as the family's line loop reads them: statements 41 and 42
+// are data, 51 the notes; the group key is the print line's.
+pf::LineClass classify(int part);
+std::string group_key(const void* elem);
+// The current pass's lines (pass_first, pass_count) as a line source.
+pf::LineSource pass_source(const Inventory& inv);
 
 }  // namespace rv6440

@@ -366,3 +366,14 @@ insert into dbr_kskamoji (ql_chohyo, ql_kscode, ql_bmcode, ql_kingaku) values
     (2, 'B3200', '001', 1181202),
     (2, 'B3900', '001', 8681202),
     (2, 'B9900', '001', 9941202);
+
+-- The inventory shows the names of its lines and accounts, indented under
+-- their statement line, and one line's description in place of its name;
+-- the notes of statement 51 are footnotes that follow the list on its page.
+update dbr_kszteki set qz_tekiflg = '0'
+ where qz_type = '0' and qz_ptrcode = '1' and qz_chohyo in (41, 42)
+   and not (qz_kamoku = '0' and qz_kmcode = 'M1231');
+update dbr_kskamoku set qk_seisitu = 81, qk_kscode = '21', qk_name = '', qk_kaipage = '21'
+ where qk_type = '0' and qk_ptrcode = '1' and qk_chohyo = 51 and qk_kscode = 'M5110';
+update dbr_kskamoku set qk_seisitu = 81, qk_kscode = '22', qk_name = '', qk_kaipage = '22'
+ where qk_type = '0' and qk_ptrcode = '1' and qk_chohyo = 51 and qk_kscode = 'M5120';

@@ -80,4 +80,18 @@ INSERT OR REPLACE INTO ks_midasi (md_set, md_code, md_text) VALUES
   (5120, 103, '前年度末'),
   (5120, 104, '増減'),
   (5120, 202, '.'),
-  (5120, 203, '％');
+  (5120, 203, '％'),
+  -- set 5330 (the inventory: its four column headings spread over the name and amount columns)
+  (5330, 101, '科'),
+  (5330, 102, '目'),
+  (5330, 103, '金'),
+  (5330, 104, '額'),
+  (5330, 205, '.'),
+  (5330, 206, '％'),
+  -- set 5830 (the inventory, summary column)
+  (5830, 101, '科'),
+  (5830, 102, '目'),
+  (5830, 103, '金'),
+  (5830, 104, '額'),
+  (5830, 205, '.'),
+  (5830, 206, '％');

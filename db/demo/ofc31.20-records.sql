@@ -35,6 +35,7 @@ insert into dat_unaiyo (un_code, un_value, un_note) values
     (3740, 3, 'sheet position 5070'),
     (3750, 3, 'sheet position 5090'),
     (3910, 2, 'company-name style'),
+    (4500, 0, 'split setting inventory'),
     (4530, 0, 'column order 5070'),
     (4540, 0, 'column order 5090'),
     (4550, 0, 'column order 5020'),
@@ -52,4 +53,16 @@ insert into dat_kskyaku (ky_no, ky_text) values
     (4, '４．重要な後発事象　該当なし'),
     (5, '（注）予備費の予算額は１，０００，０００円である。'),
     (6, '（注）支払資金は流動資産及び流動負債（引当金等を除く）の差額である。'),
-    (7, '（注）減価償却費は定額法により計上している。');
+    (7, '（注）減価償却費は定額法により計上している。'),
+    (8, '（注）土地及び建物は、設備資金借入金の担保に供している。'),
+    (9, '（注）施設整備等積立預金は、施設の大規模修繕に充てる目的で積み立てている。');
+
+-- Balances through the period of the inventory's accounts (first less second).
+insert into dat_zandaka (zn_kind, zn_level, zn_mcode, zn_scode, zn_pair, zn_first, zn_second) values
+    ('$', 1, '1110', '', 0, 261183, 0),
+    ('$', 1, '1120', '', 0, 43500000, 0),
+    ('$', 2, '1120', '01', 0, 30000000, 0),
+    ('$', 2, '1120', '02', 0, 13500000, 0),
+    ('$', 1, '1712', '', 0, 312450000, 0),
+    ('$', 2, '1712', '01', 0, 268450000, 0),
+    ('$', 2, '1712', '02', 0, 44000000, 0);

@@ -234,7 +234,9 @@ TEST_F(Kind31Data, CompanyOneIsSystemKind31) {
   EXPECT_EQ(fx.query("ofc31", "select ck_syskind from dat_ckaisha where ck_kaid = 1"), "31");
   EXPECT_EQ(fx.query("ofc31", "select ka_yosan_from || '-' || ka_yosan_to from dat_kaisha"),
             "20240401-20250331");
-  EXPECT_EQ(fx.query("ofc31", "select count(*) from dbr_kskamoku where qk_rison = '2'"), "0");
+  // only the inventory's net assets have a name for a negative amount
+  EXPECT_EQ(fx.query("ofc31", "select count(*) from dbr_kskamoku where qk_rison = '2' and qk_chohyo <> 42"),
+            "0");
   EXPECT_EQ(fx.query("ofc31", "select count(*) from dbr_kskamoku where qk_out <> '1' or qk_mout <> '1'"),
             "0");
   EXPECT_EQ(fx.query("ofc31", "select count(*) from dbr_ksshuptr where qp_name like '%指導指針%'"), "0");
@@ -257,10 +259,11 @@ TEST_F(Kind31Data, TotalsAreTheSumsOfTheirLines) {
   }
   EXPECT_EQ(fx.query("ofc31", "select count(*) from dbr_kskamoku where qk_seisitu = 61 and qk_golevel = 9"),
             "24");
-  // Each difference column is the first amount less the second.
+  // Each difference column is the first amount less the second (the
+  // inventory's lines have no difference column).
   EXPECT_EQ(fx.query("ofc31",
                      "select count(*) from dbr_kskamoku where qk_sankaku <> '1' and "
-                     "abs(qk_kingaku1 - qk_kingaku2 - qk_zogen) > 0.001"),
+                     "qk_chohyo not in (41, 42, 51) and abs(qk_kingaku1 - qk_kingaku2 - qk_zogen) > 0.001"),
             "0");
 }
 

@@ -122,7 +122,9 @@ TEST_F(List, OutputLevelsChooseTheLinesAndTheCounters) {
   EXPECT_EQ(inv.main_other + inv.sub_other, 0);
   // the closing line after the last line is all zero
   ASSERT_GT(inv.capacity, inv.count);
-  EXPECT_EQ(inv.list[inv.count].mk_kszteki, nullptr);
+  ASSERT_NE(inv.list[inv.count].mk_kszteki, nullptr);
+  EXPECT_EQ(inv.list[inv.count].mk_kszteki->qk_chohyo, 0);
+  EXPECT_STREQ(inv.list[inv.count].mk_kszteki->qk_kscode, "");
   EXPECT_EQ(inv.list[inv.count].mk_chohyo, 0);
 
   const DAT_MOKUROKU& m1 = line("1", "M1");
@@ -267,7 +269,8 @@ TEST_F(List, FailedNoteRowsAndEmptySources) {
   build();
   EXPECT_EQ(inv.count, 0);
   ASSERT_NE(inv.list, nullptr);
-  EXPECT_EQ(inv.list[0].mk_kszteki, nullptr);
+  ASSERT_NE(inv.list[0].mk_kszteki, nullptr);
+  EXPECT_EQ(inv.list[0].mk_kszteki->qk_seisitu, 0);
   // without a connection every source fails: logged, nothing built
   rv6440::free_mokuroku(inv);
   RdbRelease();
@@ -283,7 +286,7 @@ TEST_F(List, FailedNoteRowsAndEmptySources) {
 int store_with_rest(rv6440::Inventory& inv, int i, const char* tekiyo, const char*) {
   std::snprintf(inv.list[i].mk_tekiyo, sizeof inv.list[i].mk_tekiyo, "%s", tekiyo);
   if (std::strcmp(inv.list[i].mk_level, "1") != 0) return 0;
-  DAT_KSZTEKI* rec = inv.list[i].mk_kszteki;
+  const DAT_KSZTEKI* rec = inv.list[i].mk_kszteki;
   short part = inv.list[i].mk_chohyo;
   int j = rv6440::add_line(inv);  // may move the list
   if (j < 0) return 0;
