@@ -567,7 +567,6 @@ struct Rec : pf::State {
   short column = 0;     // 1 in the summary programs
   int name_kamoku = 0;  // name widths of account and total lines
   int name_goukei = 0;
-  bool retsu_logged = false;  // an amount column set without tables is logged once
 
   // settings
   short split = 0, head_style = 0, sys_style = 0, date_place = 0;
@@ -1010,16 +1009,17 @@ void prn_kessan(Rec& r) {
 
 // The amount column set picks the position tables: set 1 three columns,
 // set 2 one; any other set has no tables of its own and prints as set 2.
-int amount_index(Rec& r, int retsu) {
+int amount_index(int retsu) {
   if (retsu == 1) return 0;
-  if (retsu != 2 && !r.retsu_logged) {
-    RcmPutLog(kModule.id, "initial_shori", "2010", retsu);
-    r.retsu_logged = true;
-  }
+  if (retsu != 2) RcmPutLog(kModule.id, "initial_shori", "2010", retsu);
   return 1;
 }
 
 }  // namespace
+
+const Inventory& module_inventory() {
+  return rec().inv;
+}
 
 }  // namespace rv6440
 
@@ -1030,7 +1030,7 @@ int rv6440_main(PRT_PARAM* pp, PRT_CHOHYO* pc, char* from_date, char* to_date) {
   r.column = pp->pp_sou_flg;
   const int kind = r.run.syskind;
   r.midasi_set = (kind == 11 || kind == 12) ? (r.column == 1 ? 5770 : 5210) : (r.column == 1 ? 5830 : 5330);
-  r.index = amount_index(r, pp->pp_kingaku_retsu);
+  r.index = amount_index(pp->pp_kingaku_retsu);
   const DAT_PBKSOUT& w = r.run.pbksout;
   r.name_kamoku = r.column == 1 ? w.pb_sou_kamoku : w.pb_kamoku;
   r.name_goukei = r.column == 1 ? w.pb_sou_goukei : w.pb_goukei;

@@ -134,4 +134,7 @@ std::string group_key(const void* elem);
 // The current pass's lines (pass_first, pass_count) as a line source.
 pf::LineSource pass_source(const Inventory& inv);
 
+// This module's own print list (empty between calls of rv6440_main).
+const Inventory& module_inventory();
+
 }  // namespace rv6440
