@@ -3,6 +3,7 @@
 // period texts, settings and headings.
 #include "print_family.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -690,6 +691,10 @@ void set_amount_consts(State& st, int n) {
 
 namespace {
 
+// The widest amount in hundredths the editors take: 14 digits, so that the
+// whole part and the hundredths stay exact through the number functions.
+constexpr double HASU_MAX = 99999999999999.0;
+
 void edit_digits(double q, int width, char flag, char* digits) {
   DAT_EDIT d{};
   d.type = 0x6010;
@@ -725,6 +730,17 @@ void edit_kingaku_common(const State& st, char* out, double amount, double sign,
 // the minus flag stays '0' and the amount's own sign decides the mark.
 void edit_hasu(const State& st, char* out, double amount, int width, const char* cap_a, const char* cap_b,
                bool sign_by_mark) {
+  // Beyond HASU_MAX an amount prints as the widest value (with its sign) and
+  // is logged; a value that is no number is refused and prints nothing.
+  if (std::isnan(amount)) {
+    RcmPutLog(st.mod->id, "edit_kingaku_hasu", "amount out of range", 0);
+    out[0] = 0;
+    return;
+  }
+  if (std::fabs(amount) > HASU_MAX) {
+    RcmPutLog(st.mod->id, "edit_kingaku_hasu", "amount out of range", amount < 0 ? -1 : 1);
+    amount = amount < 0 ? -HASU_MAX : HASU_MAX;
+  }
   char neg = RcmNumCmp(&amount, &st.zero) < 0 ? '1' : '0';
   double q = 0.0;
   kingaku_calc(3, &amount, &st.hundred, &q);
@@ -735,7 +751,7 @@ void edit_hasu(const State& st, char* out, double amount, int width, const char*
   char whole[TEXT_LEN];
   const char* a = cap_a ? cap_a : "";
   if (RcmNumCmp(&r, &st.zero) != 0) {
-    long rl = RcmNumToLong(&r);
+    long rl = RcmNumToLong(&r);  // -99 to 99 within HASU_MAX
     if (rl < 0) rl = -rl;
     char frac[TEXT_LEN];
     snprintf(frac, sizeof frac, "%2hd%s", static_cast<short>(rl), cap_b ? cap_b : "");

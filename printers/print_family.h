@@ -472,6 +472,9 @@ void edit_kingaku2(const State& st, char* out, double amount, double unit, int w
 // edit_kingaku2 with the sign taken from another amount (the mark shows when
 // flag is '1' or sign is below zero).
 void edit_kingaku2_fugo(const State& st, char* out, double amount, double sign, double unit, int width, char flag);
+// An amount kept in hundredths: whole part, cap_a, hundredths, cap_b. Beyond
+// 14 digits it prints as the widest 14-digit value of its sign; a value that
+// is no number prints nothing; both are logged ("amount out of range").
 void edit_kingaku_hasu(const State& st, char* out, double amount, int width, const char* cap_a,
                        const char* cap_b);
 // edit_kingaku_hasu with the minus flag always '0': only the mark, taken

@@ -2,6 +2,7 @@
 // loop's breaks, names and amount texts.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -682,6 +683,40 @@ TEST(AmountEditing, SignFromAnotherAmountAndHundredthsByTheMarkOnly) {
   for (auto& c : cases) {
     pf::edit_kingaku_hasu2(st, out, c.amount, 11, a.c_str(), b.c_str());
     EXPECT_EQ(std::string(out), c.expect) << c.amount;
+  }
+}
+
+// Amounts in hundredths beyond the editable 14 digits print as the widest
+// value of their sign, logged; no number prints nothing, logged; never
+// undefined behaviour (a huge negative remainder once negated LONG_MIN).
+TEST(AmountEditing, HundredthsOutOfRange) {
+  TraceSession ts;
+  pf::State st = make_state();
+  pf::set_amount_consts(st, 0);
+  const std::string a = "A", b = "B";
+  const std::string widest = "999,999,999,999" + a + "99" + b;
+  struct {
+    double amount;
+    std::string expect;
+    bool logged;
+  } cases[] = {
+      {99999999999999.0, "  " + widest, false},
+      {-99999999999999.0, kMark + widest, false},
+      {100000000000000.0, "  " + widest, true},
+      {1e300, "  " + widest, true},
+      {-1e300, kMark + widest, true},
+      {-9.3e18, kMark + widest, true},  // beyond LONG_MIN
+      {-HUGE_VAL, kMark + widest, true},
+      {std::nan(""), "", true},
+  };
+  for (auto& c : cases) {
+    size_t mark = ts.log_text().size();
+    char out[pf::TEXT_LEN];
+    pf::edit_kingaku_hasu(st, out, c.amount, 11, a.c_str(), b.c_str());
+    EXPECT_EQ(std::string(out), c.expect) << c.amount;
+    const bool logged =
+        ts.log_text().find("\tpftest\tedit_kingaku_hasu\tamount out of range\t", mark) != std::string::npos;
+    EXPECT_EQ(logged, c.logged) << c.amount;
   }
 }
 
