@@ -15,7 +15,7 @@ bool read_regular(const std::string& path, std::string& out, std::string& why, c
   int flags = O_RDONLY | O_CLOEXEC | O_NONBLOCK | (opt.follow ? 0 : O_NOFOLLOW);
   int fd = open(path.c_str(), flags);
   if (fd < 0) {
-    why = errno == ELOOP && !opt.follow ? "a symbolic link" : strerror(errno);
+    why = errno == ELOOP && !opt.follow ? "a symbolic link" : errno == ENXIO ? "not a regular file" : strerror(errno);
     return false;
   }
   struct stat st;

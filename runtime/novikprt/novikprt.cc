@@ -347,7 +347,8 @@ void open_trace(State& s) {
   }
   if (fd < 0) {
     int e = errno;
-    log("PrtInit", "cannot open trace: " + path + ": " + cause(e), e);
+    // ENXIO: a FIFO that nobody reads.
+    log("PrtInit", "cannot open trace: " + path + ": " + (e == ENXIO ? "not a regular file" : cause(e)), e);
     return;
   }
   fcntl(fd, F_SETFL, O_WRONLY | O_APPEND);

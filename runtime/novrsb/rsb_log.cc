@@ -100,7 +100,8 @@ int log_fd() {
   }
   if (g_fd < 0) {
     int err = errno;
-    tell_lost("cannot open", err, err == EINVAL ? "not a regular file" : nullptr);
+    // EINVAL is our own mark; ENXIO a FIFO that nobody reads.
+    tell_lost("cannot open", err, err == EINVAL || err == ENXIO ? "not a regular file" : nullptr);
     return 2;
   }
   return g_fd;

@@ -691,6 +691,34 @@ TEST_F(Prt, AWriteThatFailsAnywhereUpToTheFinishLeavesNoFile) {
   }
 }
 
+// The trace is appended to only as a regular file, never through a link.
+TEST_F(Prt, ATraceThatIsALinkOrAFifoIsRefusedAndSaid) {
+  struct Case {
+    const char* what;
+    bool fifo;
+    const char* cause;
+  } cases[] = {{"link", false, "Too many levels of symbolic links"}, {"fifo", true, "not a regular file"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove(trace);
+    std::string victim = dir + "/victim";
+    fs::remove(victim);
+    if (c.fifo)
+      ASSERT_EQ(0, mkfifo(trace.c_str(), 0600));
+    else
+      fs::create_symlink(victim, trace);
+    std::ofstream(logfile, std::ios::trunc).close();
+    PrtInit();
+    open();
+    Moji m(2, 1, "x");
+    put(m);
+    PrtEnd();
+    EXPECT_NE(log_text().find("cannot open trace: " + trace + ": " + c.cause), std::string::npos) << log_text();
+    EXPECT_FALSE(fs::exists(victim));
+    novik::prt::set_write_fn(nullptr);
+  }
+}
+
 TEST_F(Prt, APngPathThatIsAlreadyTakenIsNotWrittenThrough) {
   configure("png = yes");
   PrtInit();

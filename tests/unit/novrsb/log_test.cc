@@ -103,35 +103,28 @@ TEST(RcmPutLog, AMissingConfigurationOrLogFileIsNamedOnStderr) {
 
 // The log never goes through a final link nor into a FIFO, and a log that
 // cannot be written says so once on stderr while the lines go on there.
-TEST(RcmPutLog, RefusesLinksAndFifosAndSaysSoOnce) {
-  struct Case {
-    const char* what;
-    void (*make)(const std::string& path, const std::string& dir);
-    const char* cause;
-  };
-  const Case cases[] = {
-      {"link", [](const std::string& p, const std::string& d) { (void)symlink((d + "/victim").c_str(), p.c_str()); },
-       "Too many levels of symbolic links"},
-      {"fifo", [](const std::string& p, const std::string&) { mkfifo(p.c_str(), 0600); }, "not a regular file"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    TempConf conf("[paths]\nlog = the.log\n");
-    c.make(conf.dir + "/the.log", conf.dir);
-    testing::internal::CaptureStderr();
-    RcmPutLog("rv4100", "main", "first", 1);
-    RcmPutLog("rv4100", "main", "second", 2);
-    auto lines = lines_of(testing::internal::GetCapturedStderr());
-    EXPECT_FALSE(std::filesystem::exists(conf.dir + "/victim"));
-    ASSERT_LE(1u, lines.size());
-    // The notice was already given by an earlier case of this process.
-    if (lines.size() == 3) {
-      EXPECT_NE(fields(lines[0])[4].find(c.cause), std::string::npos) << lines[0];
-      lines.erase(lines.begin());
-    }
-    ASSERT_EQ(2u, lines.size());
-    EXPECT_EQ("second", fields(lines[1])[4]);
-  }
+// (Once per process: one case a test, ctest runs each test on its own.)
+void refused_log(void (*make)(const std::string& path, const std::string& dir), const char* cause) {
+  TempConf conf("[paths]\nlog = the.log\n");
+  make(conf.dir + "/the.log", conf.dir);
+  testing::internal::CaptureStderr();
+  RcmPutLog("rv4100", "main", "first", 1);
+  RcmPutLog("rv4100", "main", "second", 2);
+  auto lines = lines_of(testing::internal::GetCapturedStderr());
+  EXPECT_FALSE(std::filesystem::exists(conf.dir + "/victim"));
+  ASSERT_EQ(3u, lines.size());
+  EXPECT_EQ(0u, fields(lines[0])[4].find("cannot open " + conf.dir + "/the.log: " + cause)) << lines[0];
+  EXPECT_EQ("first", fields(lines[1])[4]);
+  EXPECT_EQ("second", fields(lines[2])[4]);
+}
+
+TEST(RcmPutLog, RefusesALinkAndSaysSoOnce) {
+  refused_log([](const std::string& p, const std::string& d) { (void)symlink((d + "/victim").c_str(), p.c_str()); },
+              "Too many levels of symbolic links");
+}
+
+TEST(RcmPutLog, RefusesAFifoAndSaysSoOnce) {
+  refused_log([](const std::string& p, const std::string&) { mkfifo(p.c_str(), 0600); }, "not a regular file");
 }
 
 // Paths are UTF-8 as they are; only package texts pass through CP932.
