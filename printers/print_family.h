@@ -42,6 +42,41 @@ struct SenIti {
   float spacing[2];
 };
 static_assert(sizeof(MojiIti) == 16 && sizeof(SenIti) == 32, "position entries");
+// ---- template builders -------------------------------------------------------------
+// Attributes of text items.
+constexpr int A_TEXT = 0x8001;          // plain text
+constexpr int A_NUMBER = 0x44002;       // a number: the text points to an int
+constexpr int A_NAME = 0x248001;        // account name
+constexpr int A_TOTAL_NAME = 0x188001;  // name of a total line
+constexpr int A_FOOTNOTE = 0x688001;    // footnote text
+// A text item of a template; its x and width come from a position table.
+constexpr PRT_MOJI moji(float y, int font, int attr, int place, int option, int width = 0, int num = 0) {
+  return PRT_MOJI{1.0f, y, font, attr, 0, num, nullptr, place, option, 0, 0, width};
+}
+// A horizontal rule at line y, a vertical rule over its line, a shading box
+// over its line; their columns come from a position table.
+constexpr PRT_KEISEN line_h(float y, int weight) {
+  return PRT_KEISEN{PRT_KEISEN_LINE, 0, 1.0f, y, 1.0f, y, weight, 1, 0.0f, 0};
+}
+constexpr PRT_KEISEN line_v(int weight) {
+  return PRT_KEISEN{PRT_KEISEN_LINE, 0, 1.0f, 1.0f, 1.0f, 2.0f, weight, 1, 0.0f, 0};
+}
+constexpr PRT_KEISEN ami(int sub) {
+  return PRT_KEISEN{PRT_KEISEN_AMI, sub, 1.0f, 1.0f, 1.0f, 2.0f, 0, 0, 0.0f, 0};
+}
+// Position entries: the same in both columns, one per column, hidden.
+constexpr MojiIti M(float x, int w) {
+  return MojiIti{{x, x}, {w, w}};
+}
+constexpr MojiIti M2(float x0, float x1, int w0, int w1) {
+  return MojiIti{{x0, x1}, {w0, w1}};
+}
+constexpr MojiIti NO = MojiIti{{-1.0f, -1.0f}, {0, 0}};
+constexpr SenIti S(float x1, float x2, int count = 1, float sp = 0.0f) {
+  return SenIti{{x1, x1}, {x2, x2}, {count, count}, {sp, sp}};
+}
+constexpr SenIti SNO = SenIti{{-1.0f, -1.0f}, {-1.0f, -1.0f}, {0, 0}, {0.0f, 0.0f}};
+
 // A moved position of a text item (the column-order option of the three
 // amount columns), one x per position column; a negative x leaves the item.
 struct OptIti {

@@ -29,24 +29,15 @@ using pf::SenIti;
 // Templates (pristine; every use starts from a copy)
 // ---------------------------------------------------------------------------
 
-constexpr int A_TEXT = 0x8001;
-constexpr int A_NUMBER = 0x44002;
-constexpr int A_NAME = 0x248001;
-constexpr int A_TOTAL_NAME = 0x188001;
-constexpr int A_FOOTNOTE = 0x688001;
-
-constexpr PRT_MOJI moji(float y, int font, int attr, int place, int option, int width = 0, int num = 0) {
-  return PRT_MOJI{1.0f, y, font, attr, 0, num, nullptr, place, option, 0, 0, width};
-}
-constexpr PRT_KEISEN line_h(float y, int weight) {
-  return PRT_KEISEN{PRT_KEISEN_LINE, 0, 1.0f, y, 1.0f, y, weight, 1, 0.0f, 0};
-}
-constexpr PRT_KEISEN line_v(int weight) {
-  return PRT_KEISEN{PRT_KEISEN_LINE, 0, 1.0f, 1.0f, 1.0f, 2.0f, weight, 1, 0.0f, 0};
-}
-constexpr PRT_KEISEN ami(int sub) {
-  return PRT_KEISEN{PRT_KEISEN_AMI, sub, 1.0f, 1.0f, 1.0f, 2.0f, 0, 0, 0.0f, 0};
-}
+using pf::A_FOOTNOTE;
+using pf::A_NAME;
+using pf::A_NUMBER;
+using pf::A_TEXT;
+using pf::A_TOTAL_NAME;
+using pf::ami;
+using pf::line_h;
+using pf::line_v;
+using pf::moji;
 
 // Page header, system kind 11 and system kind 12 (y values differ).
 constexpr PRT_MOJI kHead11[8] = {
@@ -92,18 +83,12 @@ constexpr PRT_KEISEN kAmi[4] = {ami(2), ami(3), ami(2), ami(3)};
 // (0 budget, 1 income, 2 stock form, 3 flow form, 4 balance sheet).
 // ---------------------------------------------------------------------------
 
-constexpr MojiIti M(float x, int w) {
-  return MojiIti{{x, x}, {w, w}};
-}
-// Normal page / large page.
-constexpr MojiIti M2(float xn, float xl, int wn, int wl) {
-  return MojiIti{{xn, xl}, {wn, wl}};
-}
-constexpr MojiIti NO = MojiIti{{-1.0f, -1.0f}, {0, 0}};
-constexpr SenIti S(float x1, float x2, int count = 1, float sp = 0.0f) {
-  return SenIti{{x1, x1}, {x2, x2}, {count, count}, {sp, sp}};
-}
-constexpr SenIti SNO = SenIti{{-1.0f, -1.0f}, {-1.0f, -1.0f}, {0, 0}, {0.0f, 0.0f}};
+// Normal page / large page: pf::M2.
+using pf::M;
+using pf::M2;
+using pf::NO;
+using pf::S;
+using pf::SNO;
 
 #define ALL5(e) e, e, e, e, e
 

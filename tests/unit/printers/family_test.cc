@@ -1303,6 +1303,26 @@ TEST(TraceTags, PageStartsAndAmountWidths) {
   EXPECT_EQ(tr::num(m[1], "amount"), 15);
 }
 
+// Template items stand at column 1 until a position table places them.
+TEST(Templates, BuildersGiveUnplacedItems) {
+  constexpr PRT_MOJI m = pf::moji(3, 2, pf::A_TEXT, 4, 3, 16);
+  EXPECT_EQ(m.x, 1.0f);
+  EXPECT_EQ(m.y, 3.0f);
+  EXPECT_EQ(m.font, 2);
+  EXPECT_EQ(m.attr, 0x8001);
+  EXPECT_EQ(m.place, 4);
+  EXPECT_EQ(m.width, 16);
+  EXPECT_EQ(pf::moji(1, 1, pf::A_NUMBER, 0, 0, 0, 0x8000).num_flg, 0x8000);
+  constexpr PRT_KEISEN h = pf::line_h(2.0f, 8), v = pf::line_v(1), a = pf::ami(3);
+  EXPECT_TRUE(h.y1 == 2.0f && h.y2 == 2.0f && h.weight == 8 && h.count == 1);
+  EXPECT_TRUE(v.y1 == 1.0f && v.y2 == 2.0f && v.kind == PRT_KEISEN_LINE);
+  EXPECT_TRUE(a.kind == PRT_KEISEN_AMI && a.sub == 3 && a.count == 0);
+  EXPECT_EQ(pf::M2(42, 61, 18, 15).x[1], 61.0f);
+  EXPECT_LT(pf::NO.x[0], 0.0f);
+  EXPECT_LT(pf::SNO.x1[1], 0.0f);
+  EXPECT_EQ(pf::S(42, 42, 3, 22).count[0], 3);
+}
+
 }  // namespace policies
 
 }  // namespace
