@@ -42,24 +42,15 @@ using pf::SenIti;
 // Templates (pristine; every use starts from a copy)
 // ---------------------------------------------------------------------------
 
-constexpr int A_TEXT = 0x8001;
-constexpr int A_NUMBER = 0x44002;
-constexpr int A_NAME = 0x248001;
-constexpr int A_TOTAL_NAME = 0x188001;
-constexpr int A_FOOTNOTE = 0x688001;
-
-constexpr PRT_MOJI moji(float y, int font, int attr, int place, int option, int width = 0, int num = 0) {
-  return PRT_MOJI{1.0f, y, font, attr, 0, num, nullptr, place, option, 0, 0, width};
-}
-constexpr PRT_KEISEN line_h(float y, int weight) {
-  return PRT_KEISEN{PRT_KEISEN_LINE, 0, 1.0f, y, 1.0f, y, weight, 1, 0.0f, 0};
-}
-constexpr PRT_KEISEN line_v(int weight) {
-  return PRT_KEISEN{PRT_KEISEN_LINE, 0, 1.0f, 1.0f, 1.0f, 2.0f, weight, 1, 0.0f, 0};
-}
-constexpr PRT_KEISEN ami(int sub) {
-  return PRT_KEISEN{PRT_KEISEN_AMI, sub, 1.0f, 1.0f, 1.0f, 2.0f, 0, 0, 0.0f, 0};
-}
+using pf::A_FOOTNOTE;
+using pf::A_NAME;
+using pf::A_NUMBER;
+using pf::A_TEXT;
+using pf::A_TOTAL_NAME;
+using pf::ami;
+using pf::line_h;
+using pf::line_v;
+using pf::moji;
 
 // Page header: title, page number, page mark, corporation, period from,
 // company, unit caption, period to.
@@ -103,23 +94,20 @@ constexpr PRT_KEISEN kAmi[4] = {ami(2), ami(3), ami(2), ami(3)};
 // sheet); each entry holds the standard and the narrow column format.
 // ---------------------------------------------------------------------------
 
-constexpr MojiIti M(float x, int w) {
-  return MojiIti{{x, x}, {w, w}};
-}
+using pf::M;
+using pf::NO;
+using pf::S;
+using pf::SNO;
+// Standard / narrow: pf::M2; only in the narrow format.
 constexpr MojiIti MN(float x, float xn, int w, int wn) {
-  return MojiIti{{x, xn}, {w, wn}};
+  return pf::M2(x, xn, w, wn);
 }
-constexpr MojiIti NO = MojiIti{{-1.0f, -1.0f}, {0, 0}};
 constexpr MojiIti NARROW(float x, int w) {
   return MojiIti{{-1.0f, x}, {0, w}};
-}
-constexpr SenIti S(float x1, float x2, int count = 1, float sp = 0.0f) {
-  return SenIti{{x1, x1}, {x2, x2}, {count, count}, {sp, sp}};
 }
 constexpr SenIti SN(float x1, float x2, float x2n, int count, int countn, float sp, float spn) {
   return SenIti{{x1, x1}, {x2, x2n}, {count, countn}, {sp, spn}};
 }
-constexpr SenIti SNO = SenIti{{-1.0f, -1.0f}, {-1.0f, -1.0f}, {0, 0}, {0.0f, 0.0f}};
 
 // The four reports with a layout share an entry; the flow form has none.
 #define R4(e) e, e, e, NO, e
