@@ -30,9 +30,9 @@ namespace {
 
 Calls g_calls = real_calls();
 
-// 0 when p is a directory (a link refused with no_links), 1 when missing,
-// -1 otherwise (errno set).
-int probe(const std::string& p, bool no_links) {
+}  // namespace
+
+int probe_dir(const std::string& p, bool no_links) {
   struct stat st;
   int rc = no_links ? g_calls.lstat(p.c_str(), &st) : g_calls.stat(p.c_str(), &st);
   if (rc != 0) return errno == ENOENT ? 1 : -1;
@@ -40,8 +40,6 @@ int probe(const std::string& p, bool no_links) {
   errno = S_ISLNK(st.st_mode) ? ELOOP : ENOTDIR;
   return -1;
 }
-
-}  // namespace
 
 Calls& calls() {
   return g_calls;
@@ -56,28 +54,17 @@ int make_dirs(const std::string& dir, bool no_links) {
     errno = ENOENT;
     return -1;
   }
-  // Each prefix ending at a component: "/a", "/a/b", ... (or "a", "a/b").
-  size_t i = 0;
-  while (i < dir.size()) {
-    while (i < dir.size() && dir[i] == '/') ++i;
-    if (i >= dir.size()) break;
-    size_t j = dir.find('/', i);
-    if (j == std::string::npos) j = dir.size();
-    std::string comp = dir.substr(i, j - i);
-    i = j;
-    if (comp == ".") continue;
-    std::string prefix = dir.substr(0, j);
-    int r = probe(prefix, no_links);
-    if (r < 0) return -1;
-    if (r == 0) continue;
+  return each_prefix(dir, [&](const std::string& prefix) {
+    int r = probe_dir(prefix, no_links);
+    if (r <= 0) return r;
     if (g_calls.mkdir(prefix.c_str(), 0700) != 0 && errno != EEXIST) return -1;
     // Someone may have raced us to it: look again.
-    if (probe(prefix, no_links) != 0) {
+    if (probe_dir(prefix, no_links) != 0) {
       if (errno == ENOENT) errno = ENOTDIR;
       return -1;
     }
-  }
-  return 0;
+    return 0;
+  });
 }
 
 }  // namespace novik::sys

@@ -41,6 +41,29 @@ void reset_calls();
 // The real calls (for restoring one entry).
 Calls real_calls();
 
+// 0 when path is a directory (with no_links, a link to one is refused), 1
+// when it does not exist, -1 otherwise (errno set).
+int probe_dir(const std::string& path, bool no_links);
+
+// Calls f(prefix) for each prefix of p that ends at a component ("/a",
+// "/a/b", ... or "a", "a/b"; "." components skipped) until f returns nonzero;
+// returns that value, or 0.
+template <typename F>
+int each_prefix(const std::string& p, F&& f) {
+  size_t i = 0;
+  while (i < p.size()) {
+    while (i < p.size() && p[i] == '/') ++i;
+    if (i >= p.size()) break;
+    size_t j = p.find('/', i);
+    if (j == std::string::npos) j = p.size();
+    bool dot = p.compare(i, j - i, ".") == 0;
+    i = j;
+    if (dot) continue;
+    if (int rc = f(p.substr(0, j))) return rc;
+  }
+  return 0;
+}
+
 // mkdir -p: creates the missing directories of dir, each with mode 0700
 // (private to the user; the umask may narrow it). Every existing part must
 // be a directory; with no_links a symbolic link anywhere on the path is

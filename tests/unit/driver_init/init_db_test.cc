@@ -229,6 +229,48 @@ TEST_F(Init, SummaryProgramsReadUnitsOnDbdcmAndDropItem4220) {
   }
 }
 
+// The readers' allocation failures, made to happen through the allocation
+// hook: each is logged under the caller's module, and the list keeps the
+// rows read before it.
+TEST_F(Init, ReadersLogTheirAllocationFailures) {
+  ASSERT_TRUE(fx.exec("dcm",
+                      "insert into dbc_hjkanri (hj_hoid, hj_kaid, hj_shuyaku) values (1, 2, 10), (1, 3, 10);"
+                      "insert into dbc_kaikanri (ka_id, ka_dbname) values (2, 'ka01'), (3, 'ka02');"
+                      "insert into dbc_sokatu (ss_hoid, ss_shuyaku, ss_out, ss_name) values (1, 10, 1, 'U1'),"
+                      " (1, 20, 2, 'U2');"))
+      << fx.error();
+  static std::string failing;
+  static int calls = 0;
+  struct {
+    const char* label;
+    int nth;  // the nth allocation under the label fails
+    bool units;
+    const char* logged;
+    int kept;
+  } cases[] = {
+      {"malloc", 1, true, "\trv4100s\tget_dcm_soukatu\tmalloc\t-1", 0},
+      {"realloc", 2, true, "\trv4100s\tget_dcm_soukatu\trealloc\t-1", 1},
+      {"malloc_HJ", 1, false, "\trv4100s\tget_dcm_hjkanri\tmalloc_HJ\t-1", 0},
+      {"realloc_HJ", 2, false, "\trv4100s\tget_dcm_hjkanri\trealloc_HJ\t-1", 1},
+      {"malloc", 2, false, "\trv4100s\tget_dcm_hjkanri\tmalloc\t-1", 1},  // a connection name
+  };
+  ASSERT_EQ(RdbConnect("dcm@fx"), 0);
+  for (auto& c : cases) {
+    fx.clear_log();
+    failing = c.label;
+    calls = c.nth;
+    novik::alloc_fail = [](const char* label) { return failing == label && --calls == 0; };
+    if (c.units)
+      get_dcm_soukatu(1, "rv4100s");
+    else
+      get_dcm_hjkanri(1, "ofc01@fx", "rv4100s");
+    novik::alloc_fail = nullptr;
+    EXPECT_NE(fx.log_text().find(c.logged), std::string::npos) << c.logged << "\n" << fx.log_text();
+    EXPECT_EQ(c.units ? g_ss_cnt : g_hj_cnt, c.kept) << c.logged;
+    free_dcm_lists();
+  }
+}
+
 TEST_F(Init, ReadersLogUnderTheCallersModule) {
   fx.clear_log();
   RdbRelease();

@@ -82,6 +82,20 @@ TEST_F(Lookup, TitleRowsOfPatternAndGeneralInOrder) {
   std::free(rows);
 }
 
+TEST_F(Lookup, FailedTitleRowGrowthKeepsTheRowsSoFar) {
+  static int grows = 0;
+  grows = 0;
+  novik::alloc_fail = [](const char* label) { return std::string(label) == "realloc" && ++grows == 2; };
+  DAT_KSTITLE* rows = nullptr;
+  int n = get_title('0', '1', &rows, '1');
+  novik::alloc_fail = nullptr;
+  EXPECT_EQ(n, 1);
+  ASSERT_NE(rows, nullptr);
+  EXPECT_EQ(rows[0].qt_shurui, 11);
+  std::free(rows);
+  EXPECT_NE(fx.log_text().find("\tSqlru808k\tget_title\trealloc\t"), std::string::npos) << fx.log_text();
+}
+
 TEST_F(Lookup, NoTitleRowsGiveNullAndZero) {
   DAT_KSTITLE* rows = reinterpret_cast<DAT_KSTITLE*>(&rows);
   EXPECT_EQ(get_title('0', '5', &rows, '2'), 0);
