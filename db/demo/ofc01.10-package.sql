@@ -12,7 +12,7 @@ insert into dbr_ksshuptr (qp_type, qp_ptrcode, qp_name) values
 
 -- Report titles in print order, by accounting standard.
 insert into dbr_kstitle (qt_type, qt_ptrcode, qt_shurui, qt_title, qt_kkijyun, qt_jun) values
-    ('0', '0', 11, '表紙', '1', 1),
+    ('0', '0', 11, '決算報告書', '1', 1),
     ('0', '0', 12, '収支予算書', '1', 2),
     ('0', '0', 13, '収支計算書', '1', 3),
     ('0', '0', 14, '正味財産増減計算書', '0', 4),
@@ -20,7 +20,7 @@ insert into dbr_kstitle (qt_type, qt_ptrcode, qt_shurui, qt_title, qt_kkijyun, q
     ('0', '0', 16, '貸借対照表', '1', 5),
     ('0', '0', 18, '財産目録', '1', 6),
     ('0', '0', 17, '監査報告書', '1', 7),
-    ('0', '0', 11, '表紙', '2', 1),
+    ('0', '0', 11, '決算報告書', '2', 1),
     ('0', '0', 12, '収支予算書', '2', 2),
     ('0', '0', 13, '収支計算書', '2', 3),
     ('0', '0', 15, '正味財産増減計算書', '2', 4),
