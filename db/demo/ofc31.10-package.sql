@@ -18,10 +18,12 @@ insert into dbr_ksshuptr (qp_type, qp_ptrcode, qp_name) values
 
 -- Report titles of system kind 31.
 insert into dbr_kstitle (qt_type, qt_ptrcode, qt_shurui, qt_title, qt_kkijyun, qt_jun) values
+    ('0', '0', 11, '決算報告書', '1', 1),
     ('0', '0', 12, '資金収支予算書', '1', 2),
     ('0', '0', 13, '資金収支計算書', '1', 3),
     ('0', '0', 14, '事業活動収支計算書', '1', 4),
-    ('0', '0', 16, '貸借対照表', '1', 5);
+    ('0', '0', 16, '貸借対照表', '1', 5),
+    ('0', '0', 17, '監査報告書', '1', 7);
 
 -- Statement lines: 21 fund budget, 22 fund statement, 23 activity
 -- statement, 1 and 2 balance sheet, 31 to 33 and 12 footnotes (keyed, so

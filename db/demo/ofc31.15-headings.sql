@@ -94,4 +94,7 @@ INSERT OR REPLACE INTO ks_midasi (md_set, md_code, md_text) VALUES
   (5830, 103, '金'),
   (5830, 104, '額'),
   (5830, 205, '.'),
-  (5830, 206, '％');
+  (5830, 206, '％'),
+  -- set 5850: the cover's texts around the term number
+  (5850, 2, '第'),
+  (5850, 3, '期');

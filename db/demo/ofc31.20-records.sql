@@ -66,3 +66,24 @@ insert into dat_zandaka (zn_kind, zn_level, zn_mcode, zn_scode, zn_pair, zn_firs
     ('$', 1, '1712', '', 0, 312450000, 0),
     ('$', 2, '1712', '01', 0, 268450000, 0),
     ('$', 2, '1712', '02', 0, 44000000, 0);
+
+-- The cover (frame around the page, first half of a new sheet, shortened
+-- period) and the audit report page (on a new sheet).
+insert into dat_unaiyo (un_code, un_value, un_note) values
+    (3550, 1, 'cover start half'),
+    (3770, 1, 'sheet position audit report'),
+    (3790, 1, 'period shortening, cover'),
+    (4270, 1, 'cover frame style');
+
+insert into dat_kskansa (kn_key, kn_body1, kn_body2, kn_body3, kn_body4, kn_body5,
+                         kn_name1, kn_name2, kn_remark, kn_date) values
+    (1,
+     '私たち監事は、令和６年４月１日から令和７年３月３１日までの会計年度の',
+     '計算書類及びその附属明細書並びに財産目録について監査を行いました。',
+     '',
+     '監査の結果、計算書類等は、法令及び定款に従い、法人の財産、収支及び',
+     '純資産の増減の状況をすべての重要な点において適正に示しているものと認めます。',
+     '監事　高橋　健一',
+     '監事　田中　美穂',
+     '',
+     '20250526');
