@@ -89,8 +89,8 @@ void copy_run(State& st, const PRT_PARAM* pp, const PRT_CHOHYO* pc, const char* 
     RcmPutLog(st.mod->id, "initial_shori", "type", st.type);
     st.type = 0;
   }
-  int index = r.row - 1;
-  if (index < 0 || index > max_index) {
+  int index = max_index < 0 ? 0 : r.row - 1;
+  if (max_index >= 0 && (index < 0 || index > max_index)) {
     RcmPutLog(st.mod->id, (std::string(st.mod->id) + "_main").c_str(), "index", index);
     index = 0;
   }
@@ -98,21 +98,30 @@ void copy_run(State& st, const PRT_PARAM* pp, const PRT_CHOHYO* pc, const char* 
 }
 
 void read_title(State& st) {
+  read_ks_title(st, st.run.ptrcode);
+  read_shuprt(st);
+  set_amount_consts(st, st.shuptr.qp_keta);
+}
+
+void read_ks_title(State& st, const char* pattern) {
   const Run& r = st.run;
   // a failed read prints no title rather than the previous report's
   memset(&st.title, 0, sizeof st.title);
   int rc;
   if (r.syskind == 12 && st.mod->title2_in_kind12) {
-    rc = RdbGetKsTitle2(&st.title, r.type, r.ptrcode, r.shurui, g_kkijyun);
+    rc = RdbGetKsTitle2(&st.title, r.type, pattern, r.shurui, g_kkijyun);
     if (rc != 0) RcmPutLog(st.mod->id, "initial_shori", "RdbGetKsTitle2", rc);
   } else {
-    rc = RdbGetKsTitle(&st.title, r.type, r.ptrcode, r.shurui);
+    rc = RdbGetKsTitle(&st.title, r.type, pattern, r.shurui);
     if (rc != 0) RcmPutLog(st.mod->id, "initial_shori", "RdbGetKsTitle", rc);
   }
   st.title.qt_title[sizeof st.title.qt_title - 1] = 0;
-  rc = RdbGetKsShuPrt(&st.shuptr, r.type, r.ptrcode);
+}
+
+void read_shuprt(State& st) {
+  const Run& r = st.run;
+  int rc = RdbGetKsShuPrt(&st.shuptr, r.type, r.ptrcode);
   if (rc != 0) RcmPutLog(st.mod->id, "initial_shori", "RdbGetKsShuPrt", rc);
-  set_amount_consts(st, st.shuptr.qp_keta);
 }
 
 void get_general(State& st) {
@@ -961,9 +970,10 @@ short get_unaiyou(const State& st, short code) {
   int rc = RdbGetUNaiyo(&rec, code);
   if (rc != 0) {
     if (st.mod->unaiyo_code_in_label)
-      RcmPutLog(st.mod->id, "get_unaiyou", ("RdbGetUNaiyo(" + std::to_string(code) + ")").c_str(), rc);
+      RcmPutLog(st.mod->id, st.mod->unaiyo_function, ("RdbGetUNaiyo(" + std::to_string(code) + ")").c_str(),
+                rc);
     else
-      RcmPutLog(st.mod->id, "get_unaiyou", "RdbGetUNaiyo", rc);
+      RcmPutLog(st.mod->id, st.mod->unaiyo_function, "RdbGetUNaiyo", rc);
     return 0;
   }
   return rec.un_value;

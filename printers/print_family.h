@@ -229,6 +229,7 @@ struct Module {
   // format-2 statements take their column format)
   int (*position_column)(const State&) = nullptr;
   bool title2_in_kind12 = true;             // kind 12 reads the title with RdbGetKsTitle2 (false: never)
+  const char* unaiyo_function = "get_unaiyou";  // function name of a failed setting's log line
   // hooks (each receives the module's record)
   void (*prn_page_head)(State&) = nullptr;  // page header and column headings (sets its origin)
   void (*after_origin)(State&, const Line& line) = nullptr;  // after the body origin at a headed page top
@@ -315,13 +316,18 @@ struct State {
 // ---- entry steps -----------------------------------------------------------------
 // Copies the print conditions and the report context into st.run; layout,
 // statement-type number, and the statement index = row - 1 (0 to max_index,
-// else logged and 0).
+// else logged and 0; a max_index below 0: the module has no statement index,
+// it stays 0).
 void copy_run(State& st, const PRT_PARAM* pp, const PRT_CHOHYO* pc, const char* from, const char* to,
               int max_index);
 // Title by system kind (RdbGetKsTitle2 in kind 12, else RdbGetKsTitle) and
 // print settings (RdbGetKsShuPrt), each failure logged under initial_shori;
 // a failed title read leaves no title. Sets the amount constants.
 void read_title(State& st);
+// The title alone, of the pattern given.
+void read_ks_title(State& st, const char* pattern);
+// The print settings alone, of the run's pattern.
+void read_shuprt(State& st);
 // Settings item by item (0 when the read fails; logged).
 short get_unaiyou(const State& st, short code);
 // The module's general headings (Module::general) into st.general, the

@@ -1074,6 +1074,7 @@ struct LabelCase {
   bool code_in_label;
   const char* expand_label;
   const char* setting_label;
+  const char* setting_function = "get_unaiyou";
 };
 
 class LogLabels : public ::testing::TestWithParam<LabelCase> {};
@@ -1084,6 +1085,7 @@ TEST_P(LogLabels, ByTheModule) {
   pf::Module m = standin();
   m.expand = c.expand;
   m.unaiyo_code_in_label = c.code_in_label;
+  m.unaiyo_function = c.setting_function;
   pf::State st = make_state(m);
   pf::Pass ps;
   EXPECT_EQ(pf::get_kskamoku(st, ps, 0x100), 0);
@@ -1091,7 +1093,8 @@ TEST_P(LogLabels, ByTheModule) {
   const std::string log = ts.log_text();
   EXPECT_NE(log.find(std::string("\tpftest\tget_kskamoku\t") + c.expand_label + "\t"), std::string::npos)
       << log;
-  EXPECT_NE(log.find(std::string("\tpftest\tget_unaiyou\t") + c.setting_label + "\t"), std::string::npos)
+  EXPECT_NE(log.find(std::string("\tpftest\t") + c.setting_function + "\t" + c.setting_label + "\t"),
+            std::string::npos)
       << log;
   pf::free_pass(ps);
 }
@@ -1101,7 +1104,38 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(LabelCase{{2, 0, "RsbKsTenkai2"}, false, "RsbKsTenkai2", "RdbGetUNaiyo"},
                       // the format-2 module logs its RsbKsTenkai3 call as RsbKsTenkai2
                       LabelCase{{3, 0, "RsbKsTenkai2"}, false, "RsbKsTenkai2", "RdbGetUNaiyo"},
-                      LabelCase{{3, 1, "RsbKsTenkai3"}, true, "RsbKsTenkai3", "RdbGetUNaiyo(3660)"}));
+                      LabelCase{{3, 1, "RsbKsTenkai3"}, true, "RsbKsTenkai3", "RdbGetUNaiyo(3660)"},
+                      // the audit page names its settings step get_unaiyo
+                      LabelCase{
+                          {2, 0, "RsbKsTenkai2"}, false, "RsbKsTenkai2", "RdbGetUNaiyo", "get_unaiyo"}));
+
+// The title of another pattern than the run's, without the print settings;
+// a module without a statement index logs no index.
+TEST(EntrySteps, TitleAloneAndNoStatementIndex) {
+  TraceSession ts;  // no database connection: the reads fail
+  pf::Module m = standin();
+  pf::State st = make_state(m);
+  PRT_PARAM pp{};
+  std::strcpy(pp.pp_type, "0");
+  std::strcpy(pp.pp_ptrcode, "3");
+  PRT_CHOHYO pc{};
+  for (int row : {0, 7}) {
+    pc.pc_row = row;
+    pf::copy_run(st, &pp, &pc, "", "", -1);
+    EXPECT_EQ(st.index, 0);
+  }
+  pf::read_ks_title(st, "0");
+  std::string log = ts.log_text();
+  EXPECT_EQ(log.find("\tpftest_main\tindex\t"), std::string::npos) << log;
+  EXPECT_NE(log.find("\tpftest\tinitial_shori\tRdbGetKsTitle\t"), std::string::npos) << log;
+  EXPECT_EQ(log.find("RdbGetKsShuPrt"), std::string::npos) << log;
+  pf::read_shuprt(st);
+  EXPECT_NE(ts.log_text().find("\tpftest\tinitial_shori\tRdbGetKsShuPrt\t"), std::string::npos);
+  // with an index, a row outside it is logged
+  pc.pc_row = 7;
+  pf::copy_run(st, &pp, &pc, "", "", 4);
+  EXPECT_NE(ts.log_text().find("\tpftest_main\tindex\t6"), std::string::npos);
+}
 
 // The footnote table: by the heading set, or as the module names it.
 TEST(Footnotes, TableByHeadingSetOrByTheModule) {
