@@ -15,8 +15,6 @@ int not_built(const char* module, const PRT_CHOHYO* pc) {
   return pc->pc_prev;
 }
 }  // namespace
-int rv6140_main(PRT_PARAM*, PRT_CHOHYO* pc, char*, char*) { return not_built("rv6140", pc); }
-int rv6340_main(PRT_PARAM*, PRT_CHOHYO* pc, char*, char*) { return not_built("rv6340", pc); }
 int rv6540m_main(PRT_PARAM*, PRT_CHOHYO* pc, char*, char*) { return not_built("rv6540m", pc); }
 int RV6940_main(PRT_PARAM*, PRT_CHOHYO* pc, char*, char*) { return not_built("RV6940", pc); }
 
