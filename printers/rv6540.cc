@@ -757,6 +757,12 @@ void initial_shori(Rec& r) {
   pf::copy_item(r.head, kHead, sizeof(PRT_MOJI), 8);
   pf::copy_item(r.colhead, kColHead, sizeof(PRT_MOJI), 10);
   pf::read_title(r);
+  // the module's numbers come from the base library (the unit is the family's
+  // product of tens)
+  r.zero = RcmNumSet(0);
+  r.hundred = RcmNumSet(100);
+  r.one = RcmNumSet(1);
+  r.ten = RcmNumSet(10);
   get_unaiyou(r);
   get_midasi(r);
   pf::set_prt_men(r, r.run.layout, r.run.prev, r.sheet_pos);
