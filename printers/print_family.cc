@@ -482,13 +482,12 @@ int get_kskamoku(const State& st, Pass& ps, int mask) {
   }
   if (n < 0) n = 0;
   // one more record: the all-zero sentinel after the last line
-  void* grown = realloc(rows, sizeof(DBR_KSKAMOKU) * static_cast<size_t>(n + 1));
-  if (!grown) {
+  if (!novik::list_grow(&rows, n, "realloc")) {
     RcmPutLog(st.mod->id, "get_kskamoku", "realloc", 0);
     free(rows);
     return 0;
   }
-  ps.lines = static_cast<DBR_KSKAMOKU*>(grown);
+  ps.lines = rows;
   memset(&ps.lines[n], 0, sizeof(DBR_KSKAMOKU));
   ps.count = n;
   return n;

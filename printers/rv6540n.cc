@@ -428,12 +428,10 @@ void prn_koumoku_midasi(Bs& r) {
 // Appends one row through a temporary pointer, so that the rows read so far
 // survive a failed growth; false (logged) when the list could not grow.
 bool append(Bs& r, const DBR_KSKAMOKU& row, const char* label) {
-  void* grown = std::realloc(r.rows, sizeof(DBR_KSKAMOKU) * (r.row_cnt + 1));
-  if (grown == nullptr) {
+  if (!novik::list_grow(&r.rows, r.row_cnt, label)) {
     RcmPutLog(kModule_id, "ks_tenkai", label, -1);
     return false;
   }
-  r.rows = static_cast<DBR_KSKAMOKU*>(grown);
   r.rows[r.row_cnt++] = row;
   return true;
 }
