@@ -26,12 +26,12 @@ using pf::MojiIti;
 // Tables
 // ---------------------------------------------------------------------------
 
-constexpr int A_TEXT = 0x8001;
 constexpr int N_MOJI = 8;
 constexpr int N_KEISEN = 3;
 
+// Centred (4) or flush right (8); y by page size and x by frame style below.
 constexpr PRT_MOJI moji(int font, int place) {
-  return PRT_MOJI{0.0f, 0.0f, font, A_TEXT, 0, 0, nullptr, place, 3, 0, 0, 0};
+  return pf::moji(0.0f, font, pf::A_TEXT, place, 3);
 }
 // 0 title, 1 term number, 2 period from, 3 period to, 4 corporation,
 // 5 and 6 company name, 7 office text.
@@ -42,18 +42,15 @@ constexpr float kMojiY[N_MOJI][2] = {{10, 10}, {20, 20}, {22, 22}, {24, 24},
                                      {39, 48}, {41, 50}, {42, 51}, {53, 62}};
 // x and width by frame style (entry 0: style 1 and any style without a
 // frame, entry 1: style 2) and page size.
-constexpr MojiIti C(float xn, float xl, int wn, int wl) {
-  return MojiIti{{xn, xl}, {wn, wl}};
-}
 constexpr MojiIti kMojiPos[N_MOJI * 2] = {
-    C(0, 0, 87, 103),  C(0, 0, 87, 103),   // title
-    C(0, 0, 87, 103),  C(0, 0, 87, 103),   // term number
-    C(0, 0, 87, 103),  C(0, 0, 87, 103),   // period from
-    C(0, 0, 87, 103),  C(0, 0, 87, 103),   // period to
-    C(0, 0, 87, 103),  C(0, 0, 87, 103),   // corporation
-    C(0, 0, 87, 103),  C(0, 0, 87, 103),   // company name, line 1
-    C(0, 0, 87, 103),  C(0, 0, 87, 103),   // company name, line 2
-    C(44, 60, 40, 40), C(42, 56, 40, 40),  // office text
+    pf::M2(0, 0, 87, 103),  pf::M2(0, 0, 87, 103),   // title
+    pf::M2(0, 0, 87, 103),  pf::M2(0, 0, 87, 103),   // term number
+    pf::M2(0, 0, 87, 103),  pf::M2(0, 0, 87, 103),   // period from
+    pf::M2(0, 0, 87, 103),  pf::M2(0, 0, 87, 103),   // period to
+    pf::M2(0, 0, 87, 103),  pf::M2(0, 0, 87, 103),   // corporation
+    pf::M2(0, 0, 87, 103),  pf::M2(0, 0, 87, 103),   // company name, line 1
+    pf::M2(0, 0, 87, 103),  pf::M2(0, 0, 87, 103),   // company name, line 2
+    pf::M2(44, 60, 40, 40), pf::M2(42, 56, 40, 40),  // office text
 };
 
 // The double frame: rule 0 the frame, rules 1 and 2 the inner horizontal and

@@ -33,9 +33,9 @@ enum Kind { K_TOP = 0, K_BODY = 1, K_DATE = 2, K_CORP = 3, K_NAME = 4, K_REMARK 
 constexpr float kColumn[6] = {9, 7, 55, 55, 53, 7};
 
 constexpr int kTitleWidth[2] = {90, 103};  // normal, large page
-constexpr PRT_MOJI kTitle = {1.0f, 1.0f, 2, 0x8001, 0, 0, nullptr, 4, 3, 0, 0, 90};
-constexpr PRT_MOJI kText = {1.0f, 1.0f, 1, 0x8001, 0, 0, nullptr, 0, 0, 0, 0, 0};
-constexpr PRT_KEISEN kTitleLine = {PRT_KEISEN_LINE, 0, 1.0f, 2.0f, 1.0f, 2.0f, 8, 1, 0.0f, 0};
+constexpr PRT_MOJI kTitle = pf::moji(1.0f, 2, pf::A_TEXT, 4, 3, 90);
+constexpr PRT_MOJI kText = pf::moji(1.0f, 1, pf::A_TEXT, 0, 0);
+constexpr PRT_KEISEN kTitleLine = pf::line_h(2.0f, 8);
 
 // ---------------------------------------------------------------------------
 // The module description and record
