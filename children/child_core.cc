@@ -28,7 +28,7 @@ const CHILD_ROW child_tbl[3] = {
    false, true,  true,  {5710, 5810}, false, false},
   {"rv4100s", "rv4100s", 8, {230, 530, 1130, 2020, 2030, 3200, 4170, 4250}, 4, 2, 1,
    true,  false, false, {6000, 6000}, true,  false},
-  {"rv4100t", "rv4100T", 8, {230, 530, 1130, 3200, 4250, 8380},             3, 2, 3,
+  {"rv4100t", "rv4100T", 8, {230, 530, 1130, 3200, 4170, 4250, 8380},       3, 2, 3,
    true,  true,  true,  {6000, 6000}, false, true},
 };
 // clang-format on

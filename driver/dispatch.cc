@@ -16,7 +16,6 @@ int not_built(const char* module, const PRT_CHOHYO* pc) {
 }
 }  // namespace
 int rv6540m_main(PRT_PARAM*, PRT_CHOHYO* pc, char*, char*) { return not_built("rv6540m", pc); }
-int RV6940_main(PRT_PARAM*, PRT_CHOHYO* pc, char*, char*) { return not_built("RV6940", pc); }
 
 namespace {
 
