@@ -9,8 +9,8 @@
 #include <string>
 
 #include "RV6940_export.h"
-#include "noviksys.h"
 #include "novikprt.h"
+#include "noviksys.h"
 #include "novrsb.h"
 #include "print_family.h"
 #include "prt_param.h"
@@ -41,13 +41,15 @@ constexpr PRT_MOJI hm(float x, float y, int font, int attr, int place = 0, int w
 }
 // Page header of layout 1 (113 columns) and of the other layouts (228).
 constexpr PRT_MOJI kHead1[rv6740::HEAD_ITEMS] = {
-    hm(1, 1, 4, A_TEXT, 4, 113), hm(107, 1, 3, A_NUMBER, 0, 0, 0x8000), hm(112, 1, 3, A_TEXT),
-    hm(1, 3, 3, A_TEXT, 4, 114), hm(94, 3, 3, A_TEXT),                   hm(76, 4, 3, A_TEXT, 8, 16),
+    hm(1, 1, 4, A_TEXT, 4, 113), hm(107, 1, 3, A_NUMBER, 0, 0, 0x8000),
+    hm(112, 1, 3, A_TEXT),       hm(1, 3, 3, A_TEXT, 4, 114),
+    hm(94, 3, 3, A_TEXT),        hm(76, 4, 3, A_TEXT, 8, 16),
     hm(94, 4, 3, A_TEXT),
 };
 constexpr PRT_MOJI kHeadW[rv6740::HEAD_ITEMS] = {
-    hm(1, 1, 2, A_TEXT, 4, 228), hm(222, 1, 3, A_NUMBER, 0, 0, 0x8000), hm(227, 1, 3, A_TEXT),
-    hm(1, 3, 3, A_TEXT, 4, 228), hm(208, 3, 3, A_TEXT),                  hm(190, 4, 3, A_TEXT, 8, 16),
+    hm(1, 1, 2, A_TEXT, 4, 228), hm(222, 1, 3, A_NUMBER, 0, 0, 0x8000),
+    hm(227, 1, 3, A_TEXT),       hm(1, 3, 3, A_TEXT, 4, 228),
+    hm(208, 3, 3, A_TEXT),       hm(190, 4, 3, A_TEXT, 8, 16),
     hm(208, 4, 3, A_TEXT),
 };
 
@@ -360,7 +362,8 @@ int get_kskamoku(Rec& r, const char* type, const char* ptr, int mask) {
       if (part == 0) continue;
       for (int s = 0; s < r.sum_cnt; ++s) {
         const DAT_KSKAMOKU& src = r.sum_rows[s];
-        if (src.qk_chohyo != part || src.qk_type[0] != type[0] || src.qk_ptrcode[0] != ptr[0] || !src.ks_kingaku)
+        if (src.qk_chohyo != part || src.qk_type[0] != type[0] || src.qk_ptrcode[0] != ptr[0] ||
+            !src.ks_kingaku)
           continue;
         bool flagged = false;
         for (int c = 0; c < K; ++c)
@@ -368,7 +371,8 @@ int get_kskamoku(Rec& r, const char* type, const char* ptr, int mask) {
         if (!flagged) continue;
         if (!grow(r, static_cast<size_t>(r.nrows) + 1, "realloc_DAT_KSKAMOKU")) return -1;
         DAT_KSKAMOKU& row = r.rows[r.nrows];
-        memcpy(static_cast<DBR_KSKAMOKU*>(&row), static_cast<const DBR_KSKAMOKU*>(&src), sizeof(DBR_KSKAMOKU));
+        memcpy(static_cast<DBR_KSKAMOKU*>(&row), static_cast<const DBR_KSKAMOKU*>(&src),
+               sizeof(DBR_KSKAMOKU));
         row.ks_kingaku = nullptr;
         r.nrows += 1;
         auto* cells = static_cast<DAT_KINGAKU*>(malloc(sizeof(DAT_KINGAKU) * static_cast<size_t>(K)));

@@ -73,7 +73,8 @@ struct Table {
     snprintf(r.qk_name, sizeof r.qk_name, "%s", code.c_str());
     r.qk_gakuout[0] = '1';
     std::vector<DAT_KINGAKU> c(cols.size());
-    for (size_t i = 0; i < cols.size(); ++i) c[i] = {static_cast<uint8_t>(i < flags.size() ? flags[i] : 1), v};
+    for (size_t i = 0; i < cols.size(); ++i)
+      c[i] = {static_cast<uint8_t>(i < flags.size() ? flags[i] : 1), v};
     cells.push_back(c);
     rows.push_back(r);
   }
@@ -145,8 +146,9 @@ class Rv6940 : public ::testing::Test {
     return n;
   }
   std::string file(int report) const {
-    std::ifstream in(fx.temp_path() + "/" + (report == 5020 ? "貸借対照表内訳表(CORP).txt" : "正味財産内訳表(CORP).txt"),
-                     std::ios::binary);
+    std::ifstream in(
+        fx.temp_path() + "/" + (report == 5020 ? "貸借対照表内訳表(CORP).txt" : "正味財産内訳表(CORP).txt"),
+        std::ios::binary);
     std::ostringstream s;
     s << in.rdbuf();
     std::string u;
