@@ -401,12 +401,12 @@ TEST_F(Loop, SheetResultTravelsAndNullEntryKeepsIt) {
 // the module and the report, and the sheet result goes on unchanged.
 TEST_F(Loop, NotBuiltModuleLogsItsNameAndTheReport) {
   select_rows({1, 2, 8});
-  chohyo_func_a[8][0] = RV6940_main;
+  chohyo_func_a[8][0] = rv6540m_main;
   g_results = {3, 2};
   EXPECT_EQ(run(5110), 2);  // the breakdown table kept the result before it
   EXPECT_EQ(cells_called(), (std::vector<int>{cell_a(1, 0), cell_a(2, 0)}));
   const std::string log = log_text(log_mark);
-  EXPECT_NE(log.find("\trv4100\tchohyo_tsk\tprinter module not built: RV6940\t5020"), std::string::npos)
+  EXPECT_NE(log.find("\trv4100\tchohyo_tsk\tprinter module not built: rv6540m\t5020"), std::string::npos)
       << log;
 }
 
