@@ -308,6 +308,20 @@ void set_placeable(PRT_KEISEN* rules, int count) {
   for (int i = 0; i < count; ++i) rules[i].x1 = 1.0f;
 }
 
+void hide_column(PRT_MOJI* items, int c) {
+  for (int i = 3 * c - 2; i <= 3 * c; ++i) hide(items[i]);
+}
+
+void show_page_number(const State& st, PRT_MOJI* head, const MojiIti* head_pos, bool on) {
+  if (on) {
+    head[1].x = head[2].x = 1.0f;
+    set_moji_iti(st, &head[1], head_pos + 1 * st.mod->n_index, 2);
+  } else {
+    hide(head[1]);
+    hide(head[2]);
+  }
+}
+
 void set_ami(const State& st, PRT_KEISEN& box, int code, bool shades, const PRT_KEISEN* tpl,
              const SenIti* pos) {
   if (shades && code >= 1 && code <= 4) {

@@ -407,6 +407,11 @@ inline void move_down(PRT_KEISEN& k, float d = 1.0f) {
   k.y1 += d;
   k.y2 += d;
 }
+// The three items (bracket, amount, bracket) of amount column c hidden.
+void hide_column(PRT_MOJI* items, int c);
+// The page number and its mark (header items 1 and 2) shown, placed from
+// their rows of the header's position table, or hidden.
+void show_page_number(const State& st, PRT_MOJI* head, const MojiIti* head_pos, bool on);
 // Shading box of a line: code 1 to 4 (when the report shades) is a copy of
 // template code - 1 placed from row code - 1; any other code hides it.
 void set_ami(const State& st, PRT_KEISEN& box, int code, bool shades, const PRT_KEISEN* tpl, const SenIti* pos);

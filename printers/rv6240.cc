@@ -494,10 +494,6 @@ void prn_page_head(Rec& r) {
 // Lines: amounts, totals, rules
 // ---------------------------------------------------------------------------
 
-void hide_col(PRT_MOJI* items, int c) {
-  for (int i = 3 * c - 2; i <= 3 * c; ++i) pf::hide(items[i]);
-}
-
 void put_amount(Rec& r, pf::LineWork& w, const DBR_KSKAMOKU& l, int c, double amount, char flag, bool brackets) {
   pf::set_amount(r, w, l, c, amount, r.amount_width(), flag, brackets);
 }
@@ -508,7 +504,7 @@ void set_kingaku(Rec& r, pf::LineWork& w, const DBR_KSKAMOKU& l) {
   const char sankaku = l.qk_sankaku[0];
   if (r.balance()) {
     if (k >= 1 && k <= 3) {
-      for (int c = 1; c < k; ++c) hide_col(items, c);
+      for (int c = 1; c < k; ++c) pf::hide_column(items, c);
       put_amount(r, w, l, k, l.qk_kingaku1, sankaku, true);
     } else {
       for (int i = 1; i <= 9; ++i) pf::hide(items[i]);
@@ -524,14 +520,14 @@ void set_kingaku(Rec& r, pf::LineWork& w, const DBR_KSKAMOKU& l) {
     if (retsu == 3) {
       const int c = r.rep->only_col;
       for (int o = 1; o <= 3; ++o)
-        if (o != c) hide_col(items, o);
+        if (o != c) pf::hide_column(items, o);
       put_amount(r, w, l, c, c == 2 ? l.qk_kingaku2 : l.qk_kingaku1, sankaku, true);
       return;
     }
   }
   if (r.rep->kind7_first && l.qk_seisitu == KIND_7) {
-    hide_col(items, 2);
-    hide_col(items, 3);
+    pf::hide_column(items, 2);
+    pf::hide_column(items, 3);
     put_amount(r, w, l, 1, l.qk_kingaku1, sankaku, true);
     return;
   }
@@ -545,7 +541,7 @@ void set_bs_kingaku(Rec& r, pf::LineWork& w, const DBR_KSKAMOKU& l) {
   int k = pf::get_kbn(l);
   if (l.qk_oshokei[0] == '1') {
     if (k == 1) {
-      hide_col(items, 3);
+      pf::hide_column(items, 3);
       pf::hide(w.row[2]);
       put_amount(r, w, l, 2, l.qk_kingaku2, '0', false);
     } else if (k == 2) {
@@ -553,12 +549,12 @@ void set_bs_kingaku(Rec& r, pf::LineWork& w, const DBR_KSKAMOKU& l) {
     }
   } else {
     if (k == 1) {
-      hide_col(items, 2);
-      hide_col(items, 3);
+      pf::hide_column(items, 2);
+      pf::hide_column(items, 3);
       pf::hide(w.row[1]);
       pf::hide(w.row[2]);
     } else if (k == 2) {
-      hide_col(items, 3);
+      pf::hide_column(items, 3);
       pf::hide(w.row[2]);
     }
   }
@@ -718,7 +714,7 @@ void prn_gyo(Rec& r, pf::LineWork& w, const pf::Line& line, int next_pos) {
   if (cut3) pf::hide(w.row[2]);
   PrtPutKeisen(1.0f, r.row, 4, w.row);
   if (w.col_cnt > 0) PrtPutKeisen(1.0f, r.row, w.col_cnt, w.col);
-  if (cut3 && w.moji_cnt >= 10) hide_col(w.moji, 3);
+  if (cut3 && w.moji_cnt >= 10) pf::hide_column(w.moji, 3);
   if (w.moji_cnt > 0) {
     PrtPutMoji(1.0f, r.row, w.moji_cnt, w.moji);
     r.step = w.moji[w.moji_cnt - 1].y;
@@ -753,16 +749,6 @@ void prn_sen_gyo(Rec& r, pf::LineWork&, const pf::Line&, const pf::Line& before)
 // Passes
 // ---------------------------------------------------------------------------
 
-void show_page_number(Rec& r, bool on) {
-  if (on) {
-    r.head[1].x = r.head[2].x = 1.0f;
-    pf::set_moji_iti(r, &r.head[1], r.head_pos + 1 * kModule.n_index, 2);
-  } else {
-    pf::hide(r.head[1]);
-    pf::hide(r.head[2]);
-  }
-}
-
 void prn_pass(Rec& r, const pf::PassSpec& spec, bool must_fit) {
   pf::Pass ps;
   r.pages = 0;
@@ -774,7 +760,7 @@ void prn_pass(Rec& r, const pf::PassSpec& spec, bool must_fit) {
       pf::free_pass(ps);
       LsExitProcess(f.over.code);
     }
-    show_page_number(r, f.page_numbers);
+    pf::show_page_number(r, r.head, r.head_pos, f.page_numbers);
     r.data_count = fit.data;
     pf::prn_kamoku_loop(r, src);
   }

@@ -389,22 +389,15 @@ namespace {
 using pf::MojiIti;
 using pf::SenIti;
 
-constexpr int A_TEXT = 0x8001;
-constexpr int A_NUMBER = 0x44002;
-constexpr int A_NAME = 0x248001;
-constexpr int A_TEKIYO = 0x508001;
-constexpr int A_TOTAL_NAME = 0x188001;
-constexpr int A_FOOTNOTE = 0x688001;
-
-constexpr PRT_MOJI moji(float y, int font, int attr, int place, int option, int width = 0, int num = 0) {
-  return PRT_MOJI{1.0f, y, font, attr, 0, num, nullptr, place, option, 0, 0, width};
-}
-constexpr PRT_KEISEN line_h(float y, int weight) {
-  return PRT_KEISEN{PRT_KEISEN_LINE, 0, 1.0f, y, 1.0f, y, weight, 1, 0.0f, 0};
-}
-constexpr PRT_KEISEN line_v(int weight) {
-  return PRT_KEISEN{PRT_KEISEN_LINE, 0, 1.0f, 1.0f, 1.0f, 2.0f, weight, 1, 0.0f, 0};
-}
+using pf::A_FOOTNOTE;
+using pf::A_NAME;
+using pf::A_NUMBER;
+using pf::A_TEXT;
+using pf::A_TOTAL_NAME;
+using pf::line_h;
+using pf::line_v;
+using pf::moji;
+constexpr int A_TEKIYO = 0x508001;  // a description in place of the name
 
 // Page header: system kinds 11 and 31, and system kind 12 (lines differ).
 constexpr PRT_MOJI kHead11[8] = {
@@ -438,17 +431,11 @@ constexpr PRT_KEISEN kBottom = line_h(1.0f, 8);
 constexpr PRT_KEISEN kTitleLine = line_h(2.0f, 8);
 constexpr PRT_KEISEN kAmi = {PRT_KEISEN_AMI, 2, 1.0f, 1.0f, 1.0f, 2.0f, 0, 0, 0.0f, 0};
 
-constexpr MojiIti M(float x, int w = 0) {
-  return MojiIti{{x, x}, {w, w}};
-}
-constexpr MojiIti M2(float xn, float xl, int wn, int wl) {
-  return MojiIti{{xn, xl}, {wn, wl}};
-}
-constexpr MojiIti NO = MojiIti{{-1.0f, -1.0f}, {0, 0}};
-constexpr SenIti S(float x1, float x2, int count = 1, float sp = 0.0f) {
-  return SenIti{{x1, x1}, {x2, x2}, {count, count}, {sp, sp}};
-}
-constexpr SenIti SNO = SenIti{{-1.0f, -1.0f}, {-1.0f, -1.0f}, {0, 0}, {0.0f, 0.0f}};
+using pf::M;
+using pf::M2;
+using pf::NO;
+using pf::S;
+using pf::SNO;
 
 // clang-format off
 constexpr MojiIti kHeadPos11[8 * 2] = {
@@ -473,18 +460,18 @@ constexpr MojiIti kHeadPosOther[8 * 2] = {
 };
 // Column headings: kinds 11 and 12, and the other kinds.
 constexpr MojiIti kColHeadPos11[4 * 2] = {
-    M(16.5f), M(35.5f),  M(26.5f), M(52),  M(64), M(92),  M(84), M(100.5f),
+    M(16.5f, 0), M(35.5f, 0),  M(26.5f, 0), M(52, 0),  M(64, 0), M(92, 0),  M(84, 0), M(100.5f, 0),
 };
 constexpr MojiIti kColHeadPosOther[4 * 2] = {
-    M(7), M(28),  M(27), M(48),  M(64), M(92),  M(84), M(100.5f),
+    M(7, 0), M(28, 0),  M(27, 0), M(48, 0),  M(64, 0), M(92, 0),  M(84, 0), M(100.5f, 0),
 };
 constexpr MojiIti kLinePos[10 * 2] = {
     M(2, 36), M(2, 80),
-    M(42), M(86),  M(42), M(86),  M(62), M(106),
-    M(64), M(86),  M(64), M(86),  M(84), M(106),
-    M(86), M(86),  M(86), M(86),  M(106), M(106),
+    M(42, 0), M(86, 0),  M(42, 0), M(86, 0),  M(62, 0), M(106, 0),
+    M(64, 0), M(86, 0),  M(64, 0), M(86, 0),  M(84, 0), M(106, 0),
+    M(86, 0), M(86, 0),  M(86, 0), M(86, 0),  M(106, 0), M(106, 0),
 };
-constexpr MojiIti kTotalPos[3 * 2] = {M(2, 24), M(2, 24), M(42), M(42), M(42), M(42)};
+constexpr MojiIti kTotalPos[3 * 2] = {M(2, 24), M(2, 24), M(42, 0), M(42, 0), M(42, 0), M(42, 0)};
 constexpr MojiIti kFootPos[2] = {M(2, 104), M(2, 104)};
 
 constexpr SenIti kUnderPos[4 * 2] = {
@@ -751,10 +738,6 @@ void prn_page_head(Rec& r) {
 // Lines: names and descriptions, amounts and group totals, rules
 // ---------------------------------------------------------------------------
 
-void hide_col(PRT_MOJI* items, int c) {
-  for (int i = 3 * c - 2; i <= 3 * c; ++i) pf::hide(items[i]);
-}
-
 pf::NameRule name_rule(const Rec& r, bool total) {
   const Widths& W = r.widths();
   const int kind_width = total ? W.total_name : W.name;
@@ -783,7 +766,7 @@ void set_kingaku(Rec& r, pf::LineWork& w, const DBR_KSKAMOKU& k, double amount) 
     for (int i = 1; i <= 9; ++i) pf::hide(items[i]);
     return;
   }
-  for (int c = 1; c < a; ++c) hide_col(items, c);
+  for (int c = 1; c < a; ++c) pf::hide_column(items, c);
   pf::set_amount(r, w, k, a, amount, kAmountWidth, k.qk_sankaku[0], true);
 }
 
@@ -794,19 +777,19 @@ void set_kingaku2(Rec& r, pf::LineWork& w, const DAT_MOKUROKU& m, const DBR_KSKA
   const int a = pf::get_kbn(k);
   if (m.mk_oshokei[0] == '1') {
     if (a == 1) {
-      hide_col(items, 3);
+      pf::hide_column(items, 3);
       pf::hide(w.row[2]);
       pf::set_amount(r, w, k, 2, m.mk_kszteki->qk_kingaku2, kAmountWidth, '0', false);
     } else if (a == 2) {
       pf::set_amount(r, w, k, 3, m.mk_kszteki->qk_kingaku2, kAmountWidth, '0', false);
     }
   } else if (a == 1) {
-    hide_col(items, 2);
-    hide_col(items, 3);
+    pf::hide_column(items, 2);
+    pf::hide_column(items, 3);
     pf::hide(w.row[1]);
     pf::hide(w.row[2]);
   } else if (a == 2) {
-    hide_col(items, 3);
+    pf::hide_column(items, 3);
     pf::hide(w.row[2]);
   }
 }
@@ -941,7 +924,7 @@ void prn_gyo(Rec& r, pf::LineWork& w, const pf::Line& line, int next_pos) {
   if (cut3) pf::hide(w.row[2]);
   PrtPutKeisen(1.0f, r.row, 4, w.row);
   if (w.col_cnt > 0) PrtPutKeisen(1.0f, r.row, w.col_cnt, w.col);
-  if (cut3 && w.moji_cnt >= 10) hide_col(w.moji, 3);
+  if (cut3 && w.moji_cnt >= 10) pf::hide_column(w.moji, 3);
   if (w.moji_cnt > 0) {
     PrtPutMoji(1.0f, r.row, w.moji_cnt, w.moji);
     r.step = w.moji[w.moji_cnt - 1].y;
@@ -968,16 +951,6 @@ void prn_sen_gyo(Rec& r, pf::LineWork&, const pf::Line&, const pf::Line&) {
 // Passes
 // ---------------------------------------------------------------------------
 
-void show_page_number(Rec& r, bool on) {
-  if (on) {
-    r.head[1].x = r.head[2].x = 1.0f;
-    pf::set_moji_iti(r, &r.head[1], r.head_pos + 1 * kModule.n_index, 2);
-  } else {
-    pf::hide(r.head[1]);
-    pf::hide(r.head[2]);
-  }
-}
-
 void prn_pass(Rec& r, int mask) {
   r.inv.pass_mask = mask;
   r.pages = 0;
@@ -990,7 +963,7 @@ void prn_pass(Rec& r, int mask) {
     free_mokuroku(r.inv);
     LsExitProcess(f.over.code);
   }
-  show_page_number(r, f.page_numbers);
+  pf::show_page_number(r, r.head, r.head_pos, f.page_numbers);
   r.data_count = fit.data;
   pf::prn_kamoku_loop(r, src);
 }

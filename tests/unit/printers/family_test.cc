@@ -589,6 +589,40 @@ TEST(Names, IndentOfANameItem) {
   EXPECT_FLOAT_EQ(hidden.x, -1.0f);  // a hidden item stays hidden
 }
 
+TEST(Items, TemplatesColumnsAndPageNumbers) {
+  constexpr PRT_MOJI t = pf::moji(4, 2, pf::A_TEXT, 8, 3, 16);
+  EXPECT_FLOAT_EQ(t.x, 1.0f);  // placeable
+  EXPECT_FLOAT_EQ(t.y, 4.0f);
+  EXPECT_EQ(t.width, 16);
+  EXPECT_EQ(t.place, 8);
+  constexpr PRT_KEISEN h = pf::line_h(2.0f, 8), v = pf::line_v(1);
+  EXPECT_TRUE(h.y1 == 2.0f && h.y2 == 2.0f && h.weight == 8);
+  EXPECT_TRUE(v.y1 == 1.0f && v.y2 == 2.0f && v.weight == 1);
+  PRT_MOJI items[10];
+  for (auto& m : items) m = pf::moji(1, 1, pf::A_TEXT, 0, 0);
+  pf::hide_column(items, 2);
+  for (int i = 0; i < 10; ++i) EXPECT_EQ(pf::shown(items[i]), i < 4 || i > 6) << i;
+  // page number and mark from rows 1 and 2 of the header table, index 1
+  pf::Module m = standin();
+  m.n_index = 2;
+  pf::State st(m);
+  st.index = 1;
+  const pf::MojiIti pos[3 * 2] = {{{1, 1}, {89, 107}}, {{1, 1}, {89, 107}}, {{83, 101}, {0, 0}},
+                                  {{80, 98}, {0, 0}},  {{88, 106}, {0, 0}}, {{85, 103}, {0, 0}}};
+  PRT_MOJI head[3];
+  for (auto& x : head) x = pf::moji(1, 1, pf::A_TEXT, 0, 0);
+  pf::hide(head[1]);
+  pf::show_page_number(st, head, pos, true);
+  EXPECT_FLOAT_EQ(head[1].x, 80.0f);
+  EXPECT_FLOAT_EQ(head[2].x, 85.0f);
+  st.large = true;
+  pf::show_page_number(st, head, pos, true);
+  EXPECT_FLOAT_EQ(head[1].x, 98.0f);
+  pf::show_page_number(st, head, pos, false);
+  EXPECT_FALSE(pf::shown(head[1]) || pf::shown(head[2]));
+  EXPECT_TRUE(pf::shown(head[0]));
+}
+
 TEST(Names, TitleUnderlineIsCentredOnTheTitle) {
   TraceSession ts;
   std::string title;
