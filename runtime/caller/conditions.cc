@@ -13,6 +13,7 @@
 #include "file_read.h"
 #include "novik_conf.h"
 #include "novik_conn.h"
+#include "novik_sys.h"
 #include "sitei.h"
 
 namespace caller {
@@ -247,7 +248,7 @@ bool check_database(const std::string& where, const std::string& what, const std
   }
   std::string db = dir + "/" + owner + ".db";
   struct stat st;
-  if (need_files && stat(db.c_str(), &st) != 0) {
+  if (need_files && novik::sys::calls().stat(db.c_str(), &st) != 0) {
     err = where + what + " '" + name + "': database " + db + " does not exist (build the databases first)";
     return false;
   }

@@ -7,26 +7,30 @@
 #include <cerrno>
 #include <cstring>
 
+#include "novik_sys.h"
+
 namespace novik::file {
 
 bool read_regular(const std::string& path, std::string& out, std::string& why, const ReadOptions& opt) {
   out.clear();
   // O_NONBLOCK so that opening a FIFO returns at once; fstat then refuses it.
   int flags = O_RDONLY | O_CLOEXEC | O_NONBLOCK | (opt.follow ? 0 : O_NOFOLLOW);
-  int fd = open(path.c_str(), flags);
+  int fd = novik::sys::calls().open(path.c_str(), flags, 0);
   if (fd < 0) {
-    why = errno == ELOOP && !opt.follow ? "a symbolic link" : errno == ENXIO ? "not a regular file" : strerror(errno);
+    why = errno == ELOOP && !opt.follow ? "a symbolic link"
+          : errno == ENXIO              ? "not a regular file"
+                                        : strerror(errno);
     return false;
   }
   struct stat st;
-  if (fstat(fd, &st) != 0) {
+  if (novik::sys::calls().fstat(fd, &st) != 0) {
     why = strerror(errno);
-    close(fd);
+    novik::sys::calls().close(fd);
     return false;
   }
   if (!S_ISREG(st.st_mode)) {
     why = S_ISDIR(st.st_mode) ? "a directory, not a file" : "not a regular file";
-    close(fd);
+    novik::sys::calls().close(fd);
     return false;
   }
   off_t from = opt.offset > 0 && opt.offset <= st.st_size ? opt.offset : 0;
@@ -34,7 +38,7 @@ bool read_regular(const std::string& path, std::string& out, std::string& why, c
   if (left > opt.max) {
     if (!opt.cut) {
       why = "larger than " + std::to_string(opt.max) + " bytes";
-      close(fd);
+      novik::sys::calls().close(fd);
       return false;
     }
     left = opt.max;
@@ -46,7 +50,7 @@ bool read_regular(const std::string& path, std::string& out, std::string& why, c
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
       why = strerror(errno);
-      close(fd);
+      novik::sys::calls().close(fd);
       out.clear();
       return false;
     }
@@ -54,7 +58,7 @@ bool read_regular(const std::string& path, std::string& out, std::string& why, c
     got += static_cast<size_t>(n);
   }
   out.resize(got);
-  close(fd);
+  novik::sys::calls().close(fd);
   return true;
 }
 

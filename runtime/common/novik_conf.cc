@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "file_read.h"
+#include "novik_sys.h"
 
 namespace novik::conf {
 namespace {
@@ -137,12 +138,12 @@ void ensure_locked() {
     load_locked(env);
     return;
   }
-  if (access("package.conf", R_OK) == 0) {
+  if (novik::sys::calls().access("package.conf", R_OK) == 0) {
     load_locked("package.conf");
     return;
   }
   std::string beside = exe_dir() + "/package.conf";
-  if (access(beside.c_str(), R_OK) == 0) {
+  if (novik::sys::calls().access(beside.c_str(), R_OK) == 0) {
     load_locked(beside);
     return;
   }

@@ -22,8 +22,8 @@ int real_open(const char* path, int flags, mode_t mode) {
 }  // namespace
 
 Calls real_calls() {
-  return Calls{real_open, ::close,  ::read,   ::write,   ::fsync,      ::stat,  ::lstat,      ::mkdir,
-               ::access,  ::unlink, ::rename, ::mkstemp, ::iconv_open, ::iconv, ::iconv_close};
+  return Calls{real_open, ::close,  ::read,   ::write,  ::fsync,   ::stat,       ::lstat, ::fstat,
+               ::mkdir,   ::access, ::unlink, ::rename, ::mkstemp, ::iconv_open, ::iconv, ::iconv_close};
 }
 
 namespace {

@@ -23,6 +23,7 @@ struct Calls {
   int (*fsync)(int fd);
   int (*stat)(const char* path, struct stat* st);
   int (*lstat)(const char* path, struct stat* st);
+  int (*fstat)(int fd, struct stat* st);
   int (*mkdir)(const char* path, mode_t mode);
   int (*access)(const char* path, int how);
   int (*unlink)(const char* path);

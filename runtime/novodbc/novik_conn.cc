@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "novik_conf.h"
+#include "novik_sys.h"
 #include "novrsb.h"
 
 namespace novik::odbc_internal {
@@ -91,7 +92,7 @@ bool reserved_schema(const std::string& s) {
 
 bool is_file(const std::string& p) {
   struct stat sb {};
-  return stat(p.c_str(), &sb) == 0 && S_ISREG(sb.st_mode);
+  return novik::sys::calls().stat(p.c_str(), &sb) == 0 && S_ISREG(sb.st_mode);
 }
 
 // "file:" URI of a path, so that mode=rw keeps SQLite from creating it;
@@ -110,7 +111,9 @@ std::string file_uri(const std::string& path, Access access) {
       u += hex[c & 15];
     }
   }
-  u += access == Access::ReadWrite ? "?mode=rw" : access == Access::ReadOnly ? "?mode=ro" : "?mode=ro&immutable=1";
+  u += access == Access::ReadWrite  ? "?mode=rw"
+       : access == Access::ReadOnly ? "?mode=ro"
+                                    : "?mode=ro&immutable=1";
   return u;
 }
 
@@ -118,7 +121,8 @@ std::string file_uri(const std::string& path, Access access) {
 // (WAL needs its -wal and -shm files there), is opened read-only.
 Access access_of(const std::string& file) {
   std::string dir = file.substr(0, file.find_last_of('/') + 1);
-  if (access(file.c_str(), W_OK) == 0 && access(dir.empty() ? "." : dir.c_str(), W_OK) == 0)
+  if (novik::sys::calls().access(file.c_str(), W_OK) == 0 &&
+      novik::sys::calls().access(dir.empty() ? "." : dir.c_str(), W_OK) == 0)
     return Access::ReadWrite;
   return Access::ReadOnly;
 }
@@ -195,7 +199,6 @@ int attach_one(const std::string& owner) {
   exec_sql("PRAGMA \"" + owner + "\".journal_mode=WAL");
   return SQLITE_OK;
 }
-
 
 // Owners that sql names as owner.table (outside literals and comments).
 std::vector<std::string> named_owners(const char* sql) {

@@ -193,6 +193,20 @@ TEST(Sys, FailedConversionThroughTheCallTable) {
   EXPECT_EQ(out, "\x8a\xbf\x8e\x9a");
 }
 
+TEST(Sys, UnreadableConfigurationThroughTheCallTable) {
+  std::string path = write_tmp("[paths]\nlog = x.log\n");
+  novik::sys::calls().open = [](const char*, int, mode_t) {
+    errno = EACCES;
+    return -1;
+  };
+  EXPECT_FALSE(novik::conf::load(path));
+  EXPECT_FALSE(novik::conf::error().empty());
+  novik::sys::reset_calls();
+  EXPECT_TRUE(novik::conf::load(path)) << novik::conf::error();
+  novik::conf::reset();
+  std::remove(path.c_str());
+}
+
 TEST(Alloc, HookFailsTheLabelledAllocation) {
   int* list = static_cast<int*>(novik::alloc(0, "malloc"));
   ASSERT_NE(list, nullptr);
