@@ -535,6 +535,22 @@ TEST_F(Rv6440, SummaryColumnReadsTheOtherFootnotes) {
   EXPECT_EQ(moji("KYAKU4"), nullptr);
 }
 
+// The sheet position is fixed at 1: after a report that left the first half
+// of a two-up sheet in use, the inventory starts a new sheet.
+TEST_F(Rv6440, NeverStartsInTheFreeHalfOfASheet) {
+  setting(4500, 0);
+  add_lines(41, 3);
+  EXPECT_EQ(run(Opt{.layout = 2, .prev = 2}), 2);
+  EXPECT_EQ(recs("newpage").size(), 1u);
+  for (auto& o : recs("origin")) {
+    if (tr::num(o, "y") == 576 + 5 * 120) {
+      EXPECT_EQ(tr::num(o, "x"), 576);
+    }
+  }
+  // the date alone: no period-from text in the header
+  for (auto& r : recs("moji")) EXPECT_EQ(tr::str(r, "text").find("4月"), std::string::npos);
+}
+
 TEST_F(Rv6440, NothingToPrintKeepsThePreviousResult) {
   EXPECT_EQ(run(Opt{.layout = 2, .prev = 3}), 3);
   EXPECT_TRUE(recs("newpage").empty());
