@@ -6,6 +6,7 @@
 
 #include "noviksys.h"
 #include "rv4100_state.h"
+#include "temp_conf.h"
 
 namespace {
 
@@ -221,17 +222,21 @@ TEST_F(Sitei, PatternMustBeOneDigit) {
 }
 
 TEST(SiteiDeathTest, PatternOfTwoDigitsEndsWithCode2) {
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  // forked as it stands: the child uses this test's store and log
+  GTEST_FLAG_SET(death_test_style, "fast");
+  TempConf conf("[paths]\nstore = store\nlog = novik.log\n");
   std::vector<char> rec = record({{4250, 0, 7, nullptr}});
   char* key = LsPutTemp(rec.data(), static_cast<int>(rec.size()));
   if (key == nullptr) GTEST_SKIP() << "no parameter store";
   std::string k = key;
   std::free(key);
   EXPECT_EXIT(get_sitei(k.c_str()), ::testing::ExitedWithCode(2), "");
-  std::remove(k.c_str());
+  EXPECT_NE(conf.read("novik.log").find("\trv4100\tget_sitei\tpattern\t10\n"), std::string::npos)
+      << conf.read("novik.log");
 }
 
 TEST(SiteiStore, StoredRecordIsRead) {
+  TempConf conf("[paths]\nstore = store\nlog = novik.log\n");
   std::vector<char> rec = record({{230, 0, 9, nullptr}, {4170, 0, 1, nullptr}});
   char* key = LsPutTemp(rec.data(), static_cast<int>(rec.size()));
   if (key == nullptr) GTEST_SKIP() << "no parameter store";
