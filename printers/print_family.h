@@ -76,6 +76,11 @@ constexpr SenIti S(float x1, float x2, int count = 1, float sp = 0.0f) {
   return SenIti{{x1, x1}, {x2, x2}, {count, count}, {sp, sp}};
 }
 constexpr SenIti SNO = SenIti{{-1.0f, -1.0f}, {-1.0f, -1.0f}, {0, 0}, {0.0f, 0.0f}};
+// Body origin x of the second half of a two-up sheet, by page size and
+// statement type (the first half is at 576).
+constexpr int slot1_x(int large, int type) {
+  return large ? (type == 2 ? 6144 : 6158) : 5328;
+}
 
 // A moved position of a text item (the column-order option of the three
 // amount columns), one x per position column; a negative x leaves the item.

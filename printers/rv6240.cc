@@ -218,11 +218,11 @@ struct Report {
   short head[8];       // report heading codes, 0 ends
   short head_v[8];     // the variant's
   Variant variant;
-  uint16_t cols, cols_v;  // visible column-heading items
-  bool hide_rows;         // no row rules
-  bool hide_col4;         // no column rule 4
-  bool hide_ami;          // no shading
-  int only_col;           // column setting 3 prints only this amount column (0: setting unused)
+  uint16_t cols, cols_v;    // visible column-heading items
+  bool hide_rows;           // no row rules
+  bool hide_col4;           // no column rule 4
+  bool hide_ami;            // no shading
+  int only_col;             // column setting 3 prints only this amount column (0: setting unused)
   bool variant_no_setting;  // the variant takes the column setting as 0
   bool kind7_first;         // kind-7 lines print amount 1 only
   bool kind7_rule;          // the top rule follows kind 6 / kind 7 pairs
@@ -259,14 +259,12 @@ void set_gyo(Rec& r, pf::LineWork& w, const pf::Line& line, const pf::Line& next
 void prn_gyo(Rec& r, pf::LineWork& w, const pf::Line& line, int next_pos);
 void prn_sen_gyo(Rec& r, pf::LineWork& w, const pf::Line& rule, const pf::Line& before);
 
-constexpr int kSlot1X(int large, int type) {
-  return large ? (type == 2 ? 6144 : 6158) : 5328;
-}
-
 const pf::Module kModule = {
     .id = "rv6240",
-    .origin_x = {{{576, 576, 576, 576}, {kSlot1X(0, 0), kSlot1X(0, 1), kSlot1X(0, 2), kSlot1X(0, 3)}},
-                 {{576, 576, 576, 576}, {kSlot1X(1, 0), kSlot1X(1, 1), kSlot1X(1, 2), kSlot1X(1, 3)}}},
+    .origin_x = {{{576, 576, 576, 576},
+                  {pf::slot1_x(0, 0), pf::slot1_x(0, 1), pf::slot1_x(0, 2), pf::slot1_x(0, 3)}},
+                 {{576, 576, 576, 576},
+                  {pf::slot1_x(1, 0), pf::slot1_x(1, 1), pf::slot1_x(1, 2), pf::slot1_x(1, 3)}}},
     .bottom_tpl = &kBottom,
     .bottom_pos = kBottomPos,
     .line_items = 10,
@@ -494,7 +492,8 @@ void prn_page_head(Rec& r) {
 // Lines: amounts, totals, rules
 // ---------------------------------------------------------------------------
 
-void put_amount(Rec& r, pf::LineWork& w, const DBR_KSKAMOKU& l, int c, double amount, char flag, bool brackets) {
+void put_amount(Rec& r, pf::LineWork& w, const DBR_KSKAMOKU& l, int c, double amount, char flag,
+                bool brackets) {
   pf::set_amount(r, w, l, c, amount, r.amount_width(), flag, brackets);
 }
 

@@ -46,14 +46,12 @@ void prn_page_head(Rec& r);
 void set_font_pitch(Rec& r, int pitch);
 void new_page(Rec& r, int bottom_rule);
 
-constexpr int kSlot1X(int large, int type) {
-  return large ? (type == 2 ? 6144 : 6158) : 5328;
-}
-
 const pf::Module kModule = {
     .id = "rv6340",
-    .origin_x = {{{576, 576, 576, 576}, {kSlot1X(0, 0), kSlot1X(0, 1), kSlot1X(0, 2), kSlot1X(0, 3)}},
-                 {{576, 576, 576, 576}, {kSlot1X(1, 0), kSlot1X(1, 1), kSlot1X(1, 2), kSlot1X(1, 3)}}},
+    .origin_x = {{{576, 576, 576, 576},
+                  {pf::slot1_x(0, 0), pf::slot1_x(0, 1), pf::slot1_x(0, 2), pf::slot1_x(0, 3)}},
+                 {{576, 576, 576, 576},
+                  {pf::slot1_x(1, 0), pf::slot1_x(1, 1), pf::slot1_x(1, 2), pf::slot1_x(1, 3)}}},
     .first_line = 3.0f,
     .unaiyo_function = "get_unaiyo",
     .prn_page_head = pf::hook<prn_page_head>,

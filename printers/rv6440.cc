@@ -522,14 +522,12 @@ void set_gyo(Rec& r, pf::LineWork& w, const pf::Line& line, const pf::Line& next
 void prn_gyo(Rec& r, pf::LineWork& w, const pf::Line& line, int next_pos);
 void prn_sen_gyo(Rec& r, pf::LineWork& w, const pf::Line& rule, const pf::Line& before);
 
-constexpr int kSlot1X(int large, int type) {
-  return large ? (type == 2 ? 6144 : 6158) : 5328;
-}
-
 const pf::Module kModule = {
     .id = "rv6440",
-    .origin_x = {{{576, 576, 576, 576}, {kSlot1X(0, 0), kSlot1X(0, 1), kSlot1X(0, 2), kSlot1X(0, 3)}},
-                 {{576, 576, 576, 576}, {kSlot1X(1, 0), kSlot1X(1, 1), kSlot1X(1, 2), kSlot1X(1, 3)}}},
+    .origin_x = {{{576, 576, 576, 576},
+                  {pf::slot1_x(0, 0), pf::slot1_x(0, 1), pf::slot1_x(0, 2), pf::slot1_x(0, 3)}},
+                 {{576, 576, 576, 576},
+                  {pf::slot1_x(1, 0), pf::slot1_x(1, 1), pf::slot1_x(1, 2), pf::slot1_x(1, 3)}}},
     .n_index = 2,
     .bottom_tpl = &kBottom,
     .bottom_pos = kBottomPos,
