@@ -246,4 +246,35 @@ TEST_F(Rv6940, NetAssetTableHeadsDepartmentsWithTheirOffice) {
   EXPECT_EQ(count_text("事業所2"), 1);
 }
 
+// Split setting 2 on the balance sheet: assets, then liabilities and net
+// assets, each asked about when it does not fit, both in one text file.
+TEST_F(Rv6940, SplitBalanceSheetTwoPassesOneFile) {
+  ASSERT_TRUE(fx.exec("ofc01", "insert or replace into dat_unaiyo (un_code, un_value) values (7020, 2);"));
+  Table t(2);
+  for (int i = 0; i < 60; ++i) t.row(1, "A" + std::to_string(i), 10, {});
+  for (int i = 0; i < 60; ++i) t.row(2, "L" + std::to_string(i), 10, {});
+  setenv("NOVIK_ANSWERS", "1 1", 1);
+  run(t, 5020, 1);
+  unsetenv("NOVIK_ANSWERS");
+  const std::string f = file(5020);
+  size_t blocks = 0;
+  for (size_t at = f.find("O,ofc01@fx\r\n"); at != std::string::npos; at = f.find("O,ofc01@fx\r\n", at + 1))
+    ++blocks;
+  EXPECT_EQ(blocks, 2u);
+  EXPECT_LT(f.find("M,1,A0,"), f.find("M,2,L0,"));
+  // one question a pass, each with its pass's name
+  const std::string log = fx.log_text();
+  EXPECT_NE(log.find("資産の部"), std::string::npos);
+  EXPECT_NE(log.find("負債・正味財産の部"), std::string::npos);
+}
+
+TEST_F(Rv6940, DeclinedQuestionEndsWith420) {
+  ASSERT_TRUE(fx.exec("ofc01", "insert or replace into dat_unaiyo (un_code, un_value) values (7020, 1);"));
+  Table t(2);
+  for (int i = 0; i < 70; ++i) t.row(1, "A" + std::to_string(i), 10, {});
+  setenv("NOVIK_ANSWERS", "2", 1);
+  EXPECT_EXIT(run(t, 5020, 1), ::testing::ExitedWithCode(420 & 0xff), "");
+  unsetenv("NOVIK_ANSWERS");
+}
+
 }  // namespace
