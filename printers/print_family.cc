@@ -519,7 +519,7 @@ void cnt_gyo_kind(const State& st, const LineSource& src, Fit& fit) {
     const DBR_KSKAMOKU& l = src.line(i);
     LineClass c = st.mod->classify(l.qk_chohyo);
     if (c == LineClass::Data) {
-      fit.data += 1;
+      if (!src.is_data || src.is_data(src.elem(i))) fit.data += 1;
     } else if (c == LineClass::Foot) {
       if (!blank(src.key(i).c_str())) {
         if (l.qk_seisitu == KIND_FOOTNOTE)
@@ -669,8 +669,9 @@ void prn_kamoku_loop(State& st, const LineSource& src) {
     auto print_line = [&](int k, int next_pos, bool last) {
       const Line line = src.at(k);
       if (line.k->qk_seisitu == KIND_RULE) {
-        // a rule-only line at the top of a later page is dropped
-        if (!at_top(st) || st.pages == 1) {
+        // a rule-only line at the top of a later page is dropped, unless the
+        // module keeps such lines
+        if (!at_top(st) || st.pages == 1 || m.rules_at_top) {
           m.prn_sen_gyo(st, w, line, k >= 1 ? src.at(k - 1) : S);  // and the line before the rule
           if (!last) next_gyo(st);
         }

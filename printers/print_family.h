@@ -24,7 +24,7 @@ constexpr int TEXT_LEN = 256;   // one edited amount or item text
 constexpr int SLOT_NONE = 2;    // no sheet open
 constexpr int PITCH_NORMAL = 120;
 constexpr int HEAD_Y = 576;      // y of the page-head origin
-constexpr int MAX_GENERAL = 32;  // general headings a module may read
+constexpr int MAX_GENERAL = 40;  // general headings a module may read
 // A shortened period text: 16 bytes of its date, the mark (a heading), a NUL.
 constexpr int PERIOD_LEN = 16 + MIDASI_LEN;
 // The joined period text of system kind 12: from, a full-width blank, to.
@@ -120,6 +120,9 @@ struct LineSource {
   const DBR_KSKAMOKU* (*line_of)(const void* elem) = nullptr;
   std::string (*group_key)(const void* elem) = nullptr;
   int (*amount_pos)(const void* elem) = nullptr;
+  // Set when some elements of a data part are no data lines for the
+  // fitting (a print line that stands for a line left out).
+  bool (*is_data)(const void* elem) = nullptr;
 
   const void* elem(int i) const { return static_cast<const char*>(base) + stride * static_cast<size_t>(i); }
   // Element i; count gives the sentinel.
@@ -234,6 +237,7 @@ struct Module {
   // format-2 statements take their column format)
   int (*position_column)(const State&) = nullptr;
   bool title2_in_kind12 = true;             // kind 12 reads the title with RdbGetKsTitle2 (false: never)
+  bool rules_at_top = false;  // rule-only lines print at the top of a later page too (false: dropped)
   const char* unaiyo_function = "get_unaiyou";  // function name of a failed setting's log line
   // hooks (each receives the module's record)
   void (*prn_page_head)(State&) = nullptr;  // page header and column headings (sets its origin)

@@ -252,6 +252,22 @@ INSTANTIATE_TEST_SUITE_P(Counts, PassFitting,
                                            // footnotes only: the body is the whole page
                                            FitCase{0, 0, 12, 530, false}, FitCase{0, 0, 0, 120, false}));
 
+// A print list may hold elements of a data part that are no data lines (a
+// total left unprinted): the source says which count.
+TEST(PassFitting, DataLinesAsTheSourceNamesThem) {
+  std::vector<DBR_KSKAMOKU> lines;
+  for (int i = 0; i < 6; ++i) lines.push_back(make_line(22, 11, "", i % 2 ? "0" : "1"));
+  lines.push_back(make_line(32, 81, "K"));
+  lines.push_back(DBR_KSKAMOKU{});
+  pf::LineSource src = pf::line_source(lines.data(), 7);
+  src.is_data = [](const void* e) { return static_cast<const DBR_KSKAMOKU*>(e)->qk_kscode[0] == '1'; };
+  pf::Fit fit;
+  pf::cnt_gyo_kind(make_state(), src, fit);
+  EXPECT_EQ(fit.data, 3);
+  EXPECT_EQ(fit.k81, 1);
+  EXPECT_EQ(fit.total, 4);
+}
+
 TEST(PassFitting, CountsStopAtTheTrailingBlankKeys) {
   std::vector<DBR_KSKAMOKU> lines = {make_line(1, 11),        make_line(2, 11),  make_line(12, 81, "K1"),
                                      make_line(12, 11, "K1"), make_line(12, 81), make_line(12, 81, "K2"),
@@ -485,6 +501,25 @@ TEST(LineLoop, RuleOnlyLineAtTheTopOfALaterPageIsDropped) {
   EXPECT_EQ(find(p, 48), nullptr);
   EXPECT_EQ(find(p, 49)->page, 2);
   EXPECT_FLOAT_EQ(find(p, 49)->line, 5.0f);
+}
+
+// A module that keeps rule-only lines prints one at the top of a later page
+// too, as the first line there.
+TEST(LineLoop, RuleOnlyLineAtTheTopOfALaterPageKeptByPolicy) {
+  TraceSession ts;
+  pf::Module m = standin();
+  m.rules_at_top = true;
+  pf::State st = make_state(m);
+  std::vector<DBR_KSKAMOKU> lines;
+  for (int i = 0; i < 48; ++i) lines.push_back(make_line(22, 11));
+  lines.push_back(make_line(22, 1));
+  lines.push_back(make_line(22, 11));
+  auto p = run_loop(lines, ts, st);
+  ASSERT_NE(find(p, 48), nullptr);
+  EXPECT_TRUE(find(p, 48)->rule);
+  EXPECT_EQ(find(p, 48)->page, 2);
+  EXPECT_EQ(find(p, 49)->page, 2);
+  EXPECT_FLOAT_EQ(find(p, 49)->line, 6.0f);
 }
 
 // A rule-only line is printed from the line before it (its rule over the
