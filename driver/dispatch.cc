@@ -1,21 +1,7 @@
-// Report rows and dispatch tables, and the printer modules not built yet.
+// Report rows and dispatch tables.
 #include "dispatch.h"
 
 #include <cstring>
-#include <string>
-
-#include "novrsb.h"
-
-// Printer modules not built yet, one a line: a report routed to one of them
-// logs one line naming the module and the report code and prints nothing
-// (the previous result goes on). A module that lands removes its line here.
-namespace {
-int not_built(const char* module, const PRT_CHOHYO* pc) {
-  RcmPutLog("rv4100", "chohyo_tsk", (std::string("printer module not built: ") + module).c_str(), pc->pc_chohyo_cd);
-  return pc->pc_prev;
-}
-}  // namespace
-int rv6540m_main(PRT_PARAM*, PRT_CHOHYO* pc, char*, char*) { return not_built("rv6540m", pc); }
 
 namespace {
 

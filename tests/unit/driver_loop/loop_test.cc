@@ -103,7 +103,7 @@ const char* const kTableC[10][2][2] = {
     {{"", ""}, {"", ""}},
 };
 
-// The entry of a module (a module not built yet has its logging entry).
+// The entry of a module.
 PRT_ENTRY module_entry(const std::string& m) {
   static const std::pair<const char*, PRT_ENTRY> entries[] = {
       {"rv6140", rv6140_main}, {"rv6240", rv6240_main},   {"rv6340", rv6340_main},
@@ -397,17 +397,15 @@ TEST_F(Loop, SheetResultTravelsAndNullEntryKeepsIt) {
   EXPECT_EQ(g_calls[3].pc.pc_prev, 2);
 }
 
-// A report routed to a printer module not built yet: one log line naming
-// the module and the report, and the sheet result goes on unchanged.
-TEST_F(Loop, NotBuiltModuleLogsItsNameAndTheReport) {
+// A report routed to a printer module that has no layout for it (the
+// fixed-form printer and the balance sheet) prints nothing, and the sheet
+// result goes on unchanged.
+TEST_F(Loop, ModuleWithoutALayoutKeepsTheResult) {
   select_rows({1, 2, 8});
   chohyo_func_a[8][0] = rv6540m_main;
   g_results = {3, 2};
   EXPECT_EQ(run(5110), 2);  // the breakdown table kept the result before it
   EXPECT_EQ(cells_called(), (std::vector<int>{cell_a(1, 0), cell_a(2, 0)}));
-  const std::string log = log_text(log_mark);
-  EXPECT_NE(log.find("\trv4100\tchohyo_tsk\tprinter module not built: rv6540m\t5020"), std::string::npos)
-      << log;
 }
 
 TEST_F(Loop, StopResults) {
