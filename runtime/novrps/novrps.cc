@@ -336,10 +336,20 @@ Ymd add_day(Ymd v, int step) {
 constexpr int kTateCount = 11;
 
 TATE_MIDASI* tate_table() {
-  static const char* const kTexts[kTateCount] = {
-      "収入",    "支出",         "事業活動収支の部", "投資活動収支の部",     "財務活動収支の部",
-      "予備費",  "経常増減の部", "経常外増減の部",   "指定正味財産増減の部", "基金増減の部",
-      "正味財産"};
+  // 0 and 1 head the income and expenditure groups; 2 to 5 the sections of
+  // the fund statements, 6 to 10 those of the statement of business
+  // activities, each beside the section it names.
+  static const char* const kTexts[kTateCount] = {"収入",
+                                                 "支出",
+                                                 "事業活動収支の部",
+                                                 "施設整備等収支の部",
+                                                 "財務活動収支の部",
+                                                 "その他の活動収支の部",
+                                                 "介護保険事業活動収支の部",
+                                                 "その他の事業活動収支の部",
+                                                 "事業活動外収支の部",
+                                                 "特別収支の部",
+                                                 "繰越活動収支差額の部"};
   static std::string storage[kTateCount];
   static TATE_MIDASI table[kTateCount + 1];
   static std::once_flag once;
