@@ -49,20 +49,35 @@ constexpr int A_NUMBER = 0x44002;       // a number: the text points to an int
 constexpr int A_NAME = 0x248001;        // account name
 constexpr int A_TOTAL_NAME = 0x188001;  // name of a total line
 constexpr int A_FOOTNOTE = 0x688001;    // footnote text
+// A text item standing at column x, for templates whose items hold their own
+// place.
+constexpr PRT_MOJI moji_at(float x, float y, int font, int attr, int place = 0, int option = 0, int width = 0,
+                           int num = 0) {
+  return PRT_MOJI{x, y, font, attr, 0, num, nullptr, place, option, 0, 0, width};
+}
 // A text item of a template; its x and width come from a position table.
 constexpr PRT_MOJI moji(float y, int font, int attr, int place, int option, int width = 0, int num = 0) {
-  return PRT_MOJI{1.0f, y, font, attr, 0, num, nullptr, place, option, 0, 0, width};
+  return moji_at(1.0f, y, font, attr, place, option, width, num);
+}
+// A rule from (x1, y1) to (x2, y2), repeated count times spacing apart, and a
+// shading box from x1 to x2 over its line.
+constexpr PRT_KEISEN rule(float x1, float y1, float x2, float y2, int weight, int count = 1,
+                          float spacing = 0.0f) {
+  return PRT_KEISEN{PRT_KEISEN_LINE, 0, x1, y1, x2, y2, weight, count, spacing, 0};
+}
+constexpr PRT_KEISEN shade(int sub, float x1, float x2) {
+  return PRT_KEISEN{PRT_KEISEN_AMI, sub, x1, 1.0f, x2, 2.0f, 0, 0, 0.0f, 0};
 }
 // A horizontal rule at line y, a vertical rule over its line, a shading box
 // over its line; their columns come from a position table.
 constexpr PRT_KEISEN line_h(float y, int weight) {
-  return PRT_KEISEN{PRT_KEISEN_LINE, 0, 1.0f, y, 1.0f, y, weight, 1, 0.0f, 0};
+  return rule(1.0f, y, 1.0f, y, weight);
 }
 constexpr PRT_KEISEN line_v(int weight) {
-  return PRT_KEISEN{PRT_KEISEN_LINE, 0, 1.0f, 1.0f, 1.0f, 2.0f, weight, 1, 0.0f, 0};
+  return rule(1.0f, 1.0f, 1.0f, 2.0f, weight);
 }
 constexpr PRT_KEISEN ami(int sub) {
-  return PRT_KEISEN{PRT_KEISEN_AMI, sub, 1.0f, 1.0f, 1.0f, 2.0f, 0, 0, 0.0f, 0};
+  return shade(sub, 1.0f, 1.0f);
 }
 // Position entries: the same in both columns, one per column, hidden.
 constexpr MojiIti M(float x, int w) {

@@ -429,7 +429,7 @@ constexpr PRT_KEISEN kUnder[4] = {line_h(1.0f, 1), line_h(1.0f, 1), line_h(1.0f,
 constexpr PRT_KEISEN kColRule[5] = {line_h(1.0f, 1), line_h(1.0f, 8), line_v(8), line_v(1), line_v(1)};
 constexpr PRT_KEISEN kBottom = line_h(1.0f, 8);
 constexpr PRT_KEISEN kTitleLine = line_h(2.0f, 8);
-constexpr PRT_KEISEN kAmi = {PRT_KEISEN_AMI, 2, 1.0f, 1.0f, 1.0f, 2.0f, 0, 0, 0.0f, 0};
+constexpr PRT_KEISEN kAmi = pf::ami(2);
 
 using pf::M;
 using pf::M2;

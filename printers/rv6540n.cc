@@ -43,21 +43,21 @@ constexpr float COL_OFFSET[2] = {0.0f, 84.0f};
 // the template x, so visible items hold x 0 here.
 // ---------------------------------------------------------------------------
 
-constexpr int A_TEXT = 0x8001;
-constexpr int A_NUMBER = 0x44002;
+using pf::A_NUMBER;
+using pf::A_TEXT;
 constexpr int A_NAME = (31 << 16) | A_TEXT;
 constexpr int A_FOOTNOTE = (100 << 16) | A_TEXT;
 
 constexpr PRT_MOJI moji(float y, int font, int attr, int place, int option, int num = 0) {
-  return PRT_MOJI{0.0f, y, font, attr, 0, num, nullptr, place, option, 0, 0, 0};
+  return pf::moji_at(0.0f, y, font, attr, place, option, 0, num);
 }
-constexpr PRT_MOJI MOJI_NO = PRT_MOJI{-1.0f, 1.0f, 1, A_TEXT, 0, 0, nullptr, 0, 0, 0, 0, 0};
+constexpr PRT_MOJI MOJI_NO = pf::moji_at(-1.0f, 1.0f, 1, A_TEXT);
 constexpr PRT_KEISEN line(float y1, float y2, int weight) {
-  return PRT_KEISEN{PRT_KEISEN_LINE, 0, 0.0f, y1, 0.0f, y2, weight, 1, 0.0f, 0};
+  return pf::rule(0.0f, y1, 0.0f, y2, weight);
 }
-constexpr PRT_KEISEN KEISEN_NO = PRT_KEISEN{PRT_KEISEN_LINE, 0, -1.0f, 1.0f, -1.0f, 1.0f, 1, 1, 0.0f, 0};
+constexpr PRT_KEISEN KEISEN_NO = pf::rule(-1.0f, 1.0f, -1.0f, 1.0f, 1);
 constexpr PRT_KEISEN ami(int sub) {
-  return PRT_KEISEN{PRT_KEISEN_AMI, sub, 0.0f, 1.0f, 0.0f, 2.0f, 0, 0, 0.0f, 0};
+  return pf::shade(sub, 0.0f, 0.0f);
 }
 
 // Page header: title, page number, page mark, corporation, period from
@@ -102,15 +102,9 @@ constexpr PRT_KEISEN kAmi[4] = {ami(2), ami(3), ami(2), ami(3)};
 using pf::MojiIti;
 using pf::SenIti;
 
-constexpr MojiIti M(float x, int w) {
-  return MojiIti{{x, x}, {w, w}};
-}
-constexpr MojiIti M2(float xs, float xl, int ws, int wl) {
-  return MojiIti{{xs, xl}, {ws, wl}};
-}
-constexpr SenIti S(float x1, float x2, int count = 1, float sp = 0.0f) {
-  return SenIti{{x1, x1}, {x2, x2}, {count, count}, {sp, sp}};
-}
+using pf::M;
+using pf::M2;
+using pf::S;
 constexpr SenIti S2(float x1s, float x1l, float x2s, float x2l) {
   return SenIti{{x1s, x1l}, {x2s, x2l}, {1, 1}, {0.0f, 0.0f}};
 }
