@@ -36,20 +36,21 @@ constexpr int DESC_COLS = 41;
 // ---------------------------------------------------------------------------
 
 constexpr PRT_MOJI moji(float x, float y, int font, int attr, int place = 0, int width = 0, int num = 0) {
-  return PRT_MOJI{x, y, font, attr, 0, num, nullptr, place, 0, 0, 0, width};
+  return pf::moji_at(x, y, font, attr, place, 0, width, num);
 }
 constexpr PRT_KEISEN rule_h(float x1, float x2, int weight) {
-  return PRT_KEISEN{PRT_KEISEN_LINE, 0, x1, 1.0f, x2, 1.0f, weight, 1, 0.0f, 0};
+  return pf::rule(x1, 1.0f, x2, 1.0f, weight);
 }
 constexpr PRT_KEISEN rule_v(float x, int weight, int count = 1, float spacing = 0.0f) {
-  return PRT_KEISEN{PRT_KEISEN_LINE, 0, x, 1.0f, x, 2.0f, weight, count, spacing, 0};
+  return pf::rule(x, 1.0f, x, 2.0f, weight, count, spacing);
 }
-constexpr PRT_KEISEN shade(int sub, float x1, float x2) {
-  return PRT_KEISEN{PRT_KEISEN_AMI, sub, x1, 1.0f, x2, 2.0f, 0, 0, 0.0f, 0};
-}
+using pf::shade;
 
-constexpr int A_TEXT = 0x8001;
-constexpr int A_NUMBER = 0x44002;
+using pf::A_FOOTNOTE;
+using pf::A_NAME;
+using pf::A_NUMBER;
+using pf::A_TEXT;
+using pf::A_TOTAL_NAME;
 
 // Page header: title, page number, page mark, corporation, system, unit
 // caption, as-of date.
@@ -68,25 +69,23 @@ constexpr int kColHeadText[5] = {0, 1, 6, 2, 3};
 // Account line: statement-line name, account name, the two descriptions,
 // left bracket, amount, right bracket.
 constexpr PRT_MOJI kLine[7] = {
-    moji(1, 1, 1, 0x1c8001), moji(29, 1, 1, 0x248001), moji(65, 1, 1, 0x298001), moji(106, 1, 1, 0x298001),
-    moji(147, 1, 1, A_TEXT), moji(147, 1, 1, A_TEXT),  moji(167, 1, 1, A_TEXT),
+    moji(1, 1, 1, 0x1c8001), moji(29, 1, 1, A_NAME),  moji(65, 1, 1, 0x298001), moji(106, 1, 1, 0x298001),
+    moji(147, 1, 1, A_TEXT), moji(147, 1, 1, A_TEXT), moji(167, 1, 1, A_TEXT),
 };
-constexpr PRT_MOJI kTotal[3] = {moji(1, 1, 1, 0x188001), moji(42, 1, 1, A_TEXT), moji(42, 1, 1, A_TEXT)};
-constexpr PRT_MOJI kFoot = moji(1, 1, 1, 0x688001);
+constexpr PRT_MOJI kTotal[3] = {moji(1, 1, 1, A_TOTAL_NAME), moji(42, 1, 1, A_TEXT), moji(42, 1, 1, A_TEXT)};
+constexpr PRT_MOJI kFoot = moji(1, 1, 1, A_FOOTNOTE);
 
 // Column rules: top, heavy bottom, the frame, the four column separators.
 constexpr PRT_KEISEN kColRule[7] = {
     rule_h(1, COLS, 1), rule_h(1, COLS, 8), rule_v(1, 8, 2, COLS - 1), rule_v(29, 1), rule_v(65, 1),
     rule_v(106, 1),     rule_v(147, 1),
 };
-constexpr PRT_KEISEN kUnderline = PRT_KEISEN{PRT_KEISEN_LINE, 0, 44, 2.0f, 62, 2.0f, 1, 1, 0.0f, 0};
-constexpr PRT_KEISEN kTitleLine = PRT_KEISEN{PRT_KEISEN_LINE, 0, 1, 2.0f, 1, 2.0f, 8, 1, 0.0f, 0};
+constexpr PRT_KEISEN kUnderline = pf::rule(44, 2.0f, 62, 2.0f, 1);
+constexpr PRT_KEISEN kTitleLine = pf::line_h(2.0f, 8);
 constexpr PRT_KEISEN kAmi[4] = {shade(2, 1, COLS), shade(3, 1, COLS), shade(2, 147, COLS),
                                 shade(3, 147, COLS)};
-constexpr pf::SenIti S(float x1, float x2) {
-  return pf::SenIti{{x1, x1}, {x2, x2}, {0, 0}, {0.0f, 0.0f}};
-}
-constexpr pf::SenIti kAmiPos[4] = {S(1, COLS), S(1, COLS), S(147, COLS), S(147, COLS)};
+using pf::S;
+constexpr pf::SenIti kAmiPos[4] = {S(1, COLS, 0), S(1, COLS, 0), S(147, COLS, 0), S(147, COLS, 0)};
 
 // Name widths by name kind (0 statement line, 1 account, 2 subtotal, 4 total).
 constexpr int kNameWidth[5] = {28, 36, 36, 0, 24};
