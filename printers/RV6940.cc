@@ -23,11 +23,13 @@ namespace {
 
 using rv6740::ColSet;
 
-constexpr float COL_W = 19.0f;  // an amount column
+using pf::A_NUMBER;
+using pf::A_TEXT;
+using pf::rule;
+using rv6740::COL_W;
+using rv6740::HEAD_COLS;
+using rv6740::moji;
 constexpr float NAME_EDGE = 38.0f;
-constexpr int HEAD_COLS = 18;
-constexpr int A_TEXT = 0x8001;
-constexpr int A_NUMBER = 0x44002;
 
 constexpr short kGeneral[21] = {2,   207, 212, 213, 208,  214,  215,  209, 216, 217, 218,
                                 219, 220, 221, 222, 1301, 1302, 1303, 8,   9,   401};
@@ -36,21 +38,18 @@ constexpr int G_FROM_MARK = 18;
 constexpr int G_TO_MARK = 19;
 constexpr short kReportHeads[6] = {101, 102, 103, 202, 203, 104};
 
-constexpr PRT_MOJI hm(float x, float y, int font, int attr, int place = 0, int width = 0, int num = 0) {
-  return PRT_MOJI{x, y, font, attr, 0, num, nullptr, place, place == 4 ? 3 : 0, 0, 0, width};
-}
 // Page header of layout 1 (113 columns) and of the other layouts (228).
 constexpr PRT_MOJI kHead1[rv6740::HEAD_ITEMS] = {
-    hm(1, 1, 4, A_TEXT, 4, 113), hm(107, 1, 3, A_NUMBER, 0, 0, 0x8000),
-    hm(112, 1, 3, A_TEXT),       hm(1, 3, 3, A_TEXT, 4, 114),
-    hm(94, 3, 3, A_TEXT),        hm(76, 4, 3, A_TEXT, 8, 16),
-    hm(94, 4, 3, A_TEXT),
+    moji(1, 1, 4, A_TEXT, 4, 113), moji(107, 1, 3, A_NUMBER, 0, 0, 0x8000),
+    moji(112, 1, 3, A_TEXT),       moji(1, 3, 3, A_TEXT, 4, 114),
+    moji(94, 3, 3, A_TEXT),        moji(76, 4, 3, A_TEXT, 8, 16),
+    moji(94, 4, 3, A_TEXT),
 };
 constexpr PRT_MOJI kHeadW[rv6740::HEAD_ITEMS] = {
-    hm(1, 1, 2, A_TEXT, 4, 228), hm(222, 1, 3, A_NUMBER, 0, 0, 0x8000),
-    hm(227, 1, 3, A_TEXT),       hm(1, 3, 3, A_TEXT, 4, 228),
-    hm(208, 3, 3, A_TEXT),       hm(190, 4, 3, A_TEXT, 8, 16),
-    hm(208, 4, 3, A_TEXT),
+    moji(1, 1, 2, A_TEXT, 4, 228), moji(222, 1, 3, A_NUMBER, 0, 0, 0x8000),
+    moji(227, 1, 3, A_TEXT),       moji(1, 3, 3, A_TEXT, 4, 228),
+    moji(208, 3, 3, A_TEXT),       moji(190, 4, 3, A_TEXT, 8, 16),
+    moji(208, 4, 3, A_TEXT),
 };
 
 pf::LineClass classify(int part) {
@@ -150,10 +149,6 @@ void page_start(Rec& r) {
   r.pages += 1;
 }
 
-PRT_KEISEN rule(float x1, float y1, float x2, float y2, int weight) {
-  return PRT_KEISEN{PRT_KEISEN_LINE, 0, x1, y1, x2, y2, weight, 1, 0.0f, 0};
-}
-
 bool same_office(const DAT_UCHI_RETSU* a, const DAT_UCHI_RETSU* b) {
   if (!a || !b) return false;
   if (a->ur_kind >= URETSU_TOTAL1 || b->ur_kind >= URETSU_TOTAL1) return false;
@@ -172,7 +167,7 @@ void set_top_row(Rec& r, int c, int f) {
   for (int j = 0; j < f && j < rv6740::SET_MAX; ++j) {
     const DAT_UCHI_RETSU* u = col(r, c + j);
     PRT_MOJI& m = r.top[j];
-    m = hm(NAME_EDGE + 0.5f + COL_W * static_cast<float>(j), 1, 3, A_TEXT, 4, HEAD_COLS);
+    m = moji(NAME_EDGE + 0.5f + COL_W * static_cast<float>(j), 1, 3, A_TEXT, 4, HEAD_COLS);
     r.top_text[j][0] = 0;
     m.text = r.top_text[j];
     const bool opens = j == 0 || !same_office(col(r, c + j - 1), u);

@@ -29,22 +29,13 @@ namespace rv6740 {
 
 namespace {
 
-constexpr int A_TEXT = 0x8001;
-constexpr int A_FOOTNOTE = 0x688001;
-constexpr float COL_W = 19.0f;  // an amount column
+using pf::A_FOOTNOTE;
+using pf::A_TEXT;
 constexpr int AMOUNT_WIDTH = 15;
 constexpr int HASU_WIDTH = 11;
-constexpr int HEAD_COLS = 18;   // display columns of a heading line
 
-PRT_MOJI moji(float x, float y, int font, int attr, int place, int width) {
-  return PRT_MOJI{x, y, font, attr, 0, 0, nullptr, place, place == 4 ? 3 : 0, 0, 0, width};
-}
-PRT_KEISEN line(float x1, float y1, float x2, float y2, int weight, int count, float spacing) {
-  return PRT_KEISEN{PRT_KEISEN_LINE, 0, x1, y1, x2, y2, weight, count, spacing, 0};
-}
-PRT_KEISEN box(int pattern, float x1, float x2) {
-  return PRT_KEISEN{PRT_KEISEN_AMI, pattern, x1, 1.0f, x2, 2.0f, 0, 0, 0.0f, 0};
-}
+using pf::rule;
+using pf::shade;
 
 bool blank_key(const DBR_KSKAMOKU& l) {
   return pf::blank(std::string(l.qk_kaipage, strnlen(l.qk_kaipage, sizeof l.qk_kaipage)).c_str());
@@ -90,25 +81,25 @@ void set_templates(ColSet& cs) {
     for (int l = 0; l < HEAD_LINES; ++l) cs.colhead[4 * p + 2 + l] = moji(x, 1.0f + l, font, A_TEXT, 0, 0);
   }
   cs.names[0] = moji(2, 1, font, A_TEXT, 4, 26);
-  cs.names[1] = moji(2, 1, font, k ? 0x248001 : 0x188001, 0, 0);
-  cs.names[2] = moji(2, 1, font, k ? 0x1c8001 : 0x188001, 0, 0);
+  cs.names[1] = moji(2, 1, font, k ? pf::A_NAME : pf::A_TOTAL_NAME, 0, 0);
+  cs.names[2] = moji(2, 1, font, k ? 0x1c8001 : pf::A_TOTAL_NAME, 0, 0);
   cs.names[3] = moji(2, 1, font, A_FOOTNOTE, 0, 0);
   cs.amount = moji(n + 2.0f, 1, font, A_TEXT, 0, 0);
-  cs.hrule[0] = line(1, 1, right, 1, 8, 2, 3);
-  cs.hrule[1] = line(1, 1, 1, 4, 8, 2, right - 1.0f);
-  cs.hrule[2] = line(n, 1, n, 4, 1, 1, 0);
-  cs.hrule[3] = line(n + COL_W, 1, n + COL_W, 4, 1, 3, COL_W);
-  cs.rrule[0] = line(1, 1, 1, 2, 8, 2, right - 1.0f);
-  cs.rrule[1] = line(n, 1, n, 2, 1, 1, 0);
-  cs.rrule[2] = line(n + COL_W, 1, n + COL_W, 2, 1, 3, COL_W);
-  cs.rrule[3] = line(1, 1, right, 1, 1, 1, 0);
-  cs.rrule[4] = line(1, 1, right, 1, 8, 1, 0);
-  cs.rrule[5] = line(n + 4.0f, 2, n + COL_W, 2, 1, 1, 0);
-  cs.title_line = line(1, 2, 1, 2, 8, 1, 0);
-  cs.ami[0] = box(2, 1, right);
-  cs.ami[1] = box(3, 1, right);
-  cs.ami[2] = box(2, n, right);
-  cs.ami[3] = box(3, n, right);
+  cs.hrule[0] = rule(1, 1, right, 1, 8, 2, 3);
+  cs.hrule[1] = rule(1, 1, 1, 4, 8, 2, right - 1.0f);
+  cs.hrule[2] = rule(n, 1, n, 4, 1, 1, 0);
+  cs.hrule[3] = rule(n + COL_W, 1, n + COL_W, 4, 1, 3, COL_W);
+  cs.rrule[0] = rule(1, 1, 1, 2, 8, 2, right - 1.0f);
+  cs.rrule[1] = rule(n, 1, n, 2, 1, 1, 0);
+  cs.rrule[2] = rule(n + COL_W, 1, n + COL_W, 2, 1, 3, COL_W);
+  cs.rrule[3] = rule(1, 1, right, 1, 1, 1, 0);
+  cs.rrule[4] = rule(1, 1, right, 1, 8, 1, 0);
+  cs.rrule[5] = rule(n + 4.0f, 2, n + COL_W, 2, 1, 1, 0);
+  cs.title_line = rule(1, 2, 1, 2, 8, 1, 0);
+  cs.ami[0] = shade(2, 1, right);
+  cs.ami[1] = shade(3, 1, right);
+  cs.ami[2] = shade(2, n, right);
+  cs.ami[3] = shade(3, n, right);
 }
 
 void set_font_pitch(ColSet& cs, int pitch) {
@@ -462,7 +453,7 @@ void edit_kingaku_hasu2(const ColSet& cs, char* out, double amount, int width) {
 
 namespace {
 
-constexpr int A_NUMBER = 0x44002;
+using pf::A_NUMBER;
 
 // General headings: page mark, unit captions by digits dropped, period marks, minus mark.
 constexpr short kGeneral[21] = {2,   207, 212, 213, 208,  214,  215,  209, 216, 217, 218,
@@ -473,22 +464,20 @@ constexpr int G_TO_MARK = 19;
 // The report set: name column, net total, second amounts, the hundredths' captions.
 constexpr short kReportHeads[5] = {101, 102, 103, 202, 203};
 
-constexpr PRT_MOJI hm(float x, float y, int font, int attr, int place, int option, int width = 0, int num = 0) {
-  return PRT_MOJI{x, y, font, attr, 0, num, nullptr, place, option, 0, 0, width};
-}
+using pf::moji_at;
 // Page header: title, page number and mark, corporation, period from, unit
 // caption, period to; system kind 11 and system kind 12.
 constexpr PRT_MOJI kHead11[HEAD_ITEMS] = {
-    hm(1, 1, 2, A_TEXT, 4, 3, 106),       hm(100, 1, 1, A_NUMBER, 0, 0, 0, 0x8000),
-    hm(105, 1, 1, A_TEXT, 0, 0),          hm(1, 3, 1, A_TEXT, 4, 3, 107),
-    hm(87, 3, 1, A_TEXT, 0, 0),           hm(69, 4, 1, A_TEXT, 8, 3, 16),
-    hm(87, 4, 1, A_TEXT, 0, 0),
+    moji_at(1, 1, 2, A_TEXT, 4, 3, 106), moji_at(100, 1, 1, A_NUMBER, 0, 0, 0, 0x8000),
+    moji_at(105, 1, 1, A_TEXT, 0, 0),    moji_at(1, 3, 1, A_TEXT, 4, 3, 107),
+    moji_at(87, 3, 1, A_TEXT, 0, 0),     moji_at(69, 4, 1, A_TEXT, 8, 3, 16),
+    moji_at(87, 4, 1, A_TEXT, 0, 0),
 };
 constexpr PRT_MOJI kHead12[HEAD_ITEMS] = {
-    hm(1, 1, 2, A_TEXT, 4, 3, 113),       hm(107, 1, 3, A_NUMBER, 0, 0, 0, 0x8000),
-    hm(112, 1, 3, A_TEXT, 0, 0),          hm(1, 3, 3, A_TEXT, 4, 3, 114),
-    hm(94, 3, 3, A_TEXT, 0, 0),           hm(76, 4, 3, A_TEXT, 8, 3, 16),
-    hm(94, 4, 3, A_TEXT, 0, 0),
+    moji_at(1, 1, 2, A_TEXT, 4, 3, 113), moji_at(107, 1, 3, A_NUMBER, 0, 0, 0, 0x8000),
+    moji_at(112, 1, 3, A_TEXT, 0, 0),    moji_at(1, 3, 3, A_TEXT, 4, 3, 114),
+    moji_at(94, 3, 3, A_TEXT, 0, 0),     moji_at(76, 4, 3, A_TEXT, 8, 3, 16),
+    moji_at(94, 4, 3, A_TEXT, 0, 0),
 };
 
 struct Rec;

@@ -23,6 +23,14 @@ constexpr int HEAD_LINES = 3;   // lines of a column heading
 constexpr int HEAD_TEXT = 81;   // one heading line and its NUL
 constexpr int HEAD_ITEMS = 7;   // page-header items
 constexpr int COLHEAD_ITEMS = 17;  // column-heading templates: the name column, four per position
+constexpr float COL_W = 19.0f;     // an amount column
+constexpr int HEAD_COLS = 18;      // display columns of a heading line
+
+// A text item at column x of the column-set templates; a centred item
+// (place 4) takes option 3.
+constexpr PRT_MOJI moji(float x, float y, int font, int attr, int place = 0, int width = 0, int num = 0) {
+  return pf::moji_at(x, y, font, attr, place, place == 4 ? 3 : 0, width, num);
+}
 
 // Report headings of the column sets: 101 the name column, 102 the net total,
 // 103 the second amounts, 202 and 203 around the hundredths, 104 (the
