@@ -383,6 +383,7 @@ void new_page(Bs& r, int /*bottom_rule*/) {
   }
   pf::reset_position(s);
   r.x_off = COL_OFFSET[r.col] + 1.0f;
+  pf::trace_page(s);
 }
 
 void col_rules(Bs& r, PRT_KEISEN* c) {
@@ -911,6 +912,7 @@ int rv6540n_main(PRT_PARAM* param, PRT_CHOHYO* chohyo, char* from_date, char* to
   run.a_code = param->a_code;
   run.shurui = param->pp_shurui;
   run.prev = chohyo->pc_prev;
+  run.chohyo = chohyo->pc_chohyo_cd;
   r.layout = run.layout = chohyo->pc_layout;
   pf::copy_text(run.type, sizeof run.type, param->pp_type);
   pf::copy_text(run.ptrcode, sizeof run.ptrcode, param->pp_ptrcode);

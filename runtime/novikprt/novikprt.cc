@@ -969,7 +969,7 @@ int PrtTracePage(const char* module, int report, int heading_set) {
   std::lock_guard<std::recursive_mutex> lk(mu());
   State& s = st();
   if (no_job(s, "PrtTracePage")) return -1;
-  Line("page")
+  Line("pagestart")
       .i("sheet", s.doc.pages + 1)
       .s("module", module ? module : "")
       .i("report", report)

@@ -1382,7 +1382,7 @@ TEST(TraceTags, PageStartsAndAmountWidths) {
   pf::set_gyo_limit(st);
   st.pages = 0;
   for (int i = 0; i < 3; ++i) pf::new_page(st, 0);
-  auto pages = ts.records("page");
+  auto pages = ts.records("pagestart");
   ASSERT_EQ(pages.size(), 3u);
   for (auto& p : pages) {
     EXPECT_EQ(tr::str(p, "module"), "pftest");
