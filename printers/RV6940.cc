@@ -31,11 +31,10 @@ using rv6740::HEAD_COLS;
 using rv6740::moji;
 constexpr float NAME_EDGE = 38.0f;
 
-constexpr short kGeneral[21] = {2,   207, 212, 213, 208,  214,  215,  209, 216, 217, 218,
-                                219, 220, 221, 222, 1301, 1302, 1303, 8,   9,   401};
-constexpr int G_PAGE_MARK = 0;
-constexpr int G_FROM_MARK = 18;
-constexpr int G_TO_MARK = 19;
+constexpr auto& kGeneral = pf::STATEMENT_GENERAL;  // general headings (set 0)
+using pf::G_FROM_MARK;
+using pf::G_PAGE_MARK;
+using pf::G_TO_MARK;
 constexpr short kReportHeads[6] = {101, 102, 103, 202, 203, 104};
 
 // Page header of layout 1 (113 columns) and of the other layouts (228).
@@ -70,7 +69,7 @@ const pf::Module kModule = {
     .first_line = 9.0f,
     .last_line = {62.0f, 62.0f},
     .general = kGeneral,
-    .general_count = 21,
+    .general_count = pf::STATEMENT_GENERAL_COUNT,
     .decline = pf::Decline::Exit420,
     .classify = classify,
     .capacity_extra = 1,

@@ -97,6 +97,15 @@ constexpr int slot1_x(int large, int type) {
   return large ? (type == 2 ? 6144 : 6158) : 5328;
 }
 
+// General headings (set 0) the statements read: page mark, unit captions by
+// digits dropped, period marks, minus mark.
+constexpr int STATEMENT_GENERAL_COUNT = 21;
+inline constexpr short STATEMENT_GENERAL[STATEMENT_GENERAL_COUNT] = {
+    2, 207, 212, 213, 208, 214, 215, 209, 216, 217, 218, 219, 220, 221, 222, 1301, 1302, 1303, 8, 9, 401};
+constexpr int G_PAGE_MARK = 0;  // its page mark, period-from and period-to marks
+constexpr int G_FROM_MARK = 18;
+constexpr int G_TO_MARK = 19;
+
 // A moved position of a text item (the column-order option of the three
 // amount columns), one x per position column; a negative x leaves the item.
 struct OptIti {

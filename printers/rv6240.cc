@@ -186,12 +186,10 @@ constexpr SenIti kAmiPos12[4 * 5] = {
 #undef K12
 #undef IDX01_234
 
-// General headings: page mark, unit captions, period marks, minus mark.
-constexpr short kGeneral[21] = {2,   207, 212, 213, 208,  214,  215,  209, 216, 217, 218,
-                                219, 220, 221, 222, 1301, 1302, 1303, 8,   9,   401};
-constexpr int G_PAGE_MARK = 0;
-constexpr int G_FROM_MARK = 18;
-constexpr int G_TO_MARK = 19;
+constexpr auto& kGeneral = pf::STATEMENT_GENERAL;  // general headings (set 0)
+using pf::G_FROM_MARK;
+using pf::G_PAGE_MARK;
+using pf::G_TO_MARK;
 
 // ---------------------------------------------------------------------------
 // Reports: one row per report code as the module uses it (+1 in system kind
@@ -269,7 +267,7 @@ const pf::Module kModule = {
     .bottom_pos = kBottomPos,
     .line_items = 10,
     .general = kGeneral,
-    .general_count = 21,
+    .general_count = pf::STATEMENT_GENERAL_COUNT,
     .prn_page_head = pf::hook<prn_page_head>,
     .set_gyo = pf::hook<set_gyo>,
     .prn_gyo = pf::hook<prn_gyo>,

@@ -502,11 +502,9 @@ constexpr int kCentre = 26;  // centring width of indent 99
 constexpr int kAmountWidth = 18;
 constexpr int kHasuWidth = 14;
 
-// General headings: page mark, unit captions, period marks, minus mark.
-constexpr short kGeneral[21] = {2,   207, 212, 213, 208,  214,  215,  209, 216, 217, 218,
-                                219, 220, 221, 222, 1301, 1302, 1303, 8,   9,   401};
+constexpr auto& kGeneral = pf::STATEMENT_GENERAL;  // general headings (set 0)
 constexpr short kReportCodes[6] = {101, 102, 103, 104, 205, 206};
-constexpr int G_PAGE_MARK = 0;
+using pf::G_PAGE_MARK;
 constexpr int R_HASU_A = 4;  // report headings 205 and 206: captions of a two-decimal total
 constexpr int R_HASU_B = 5;
 
@@ -533,7 +531,7 @@ const pf::Module kModule = {
     .bottom_pos = kBottomPos,
     .line_items = 10,
     .general = kGeneral,
-    .general_count = 21,
+    .general_count = pf::STATEMENT_GENERAL_COUNT,
     .classify = classify,
     .prn_page_head = pf::hook<prn_page_head>,
     .set_font_pitch = pf::hook<set_font_pitch>,

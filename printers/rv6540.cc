@@ -190,12 +190,10 @@ constexpr SenIti kAmiPos[4 * 5] = {
 #undef R4
 #undef S4
 
-// General headings: page mark, unit captions, period marks, minus mark.
-constexpr short kGeneral[21] = {2,   207, 212, 213, 208,  214,  215,  209, 216, 217, 218,
-                                219, 220, 221, 222, 1301, 1302, 1303, 8,   9,   401};
-constexpr int G_PAGE_MARK = 0;
-constexpr int G_FROM_MARK = 18;
-constexpr int G_TO_MARK = 19;
+constexpr auto& kGeneral = pf::STATEMENT_GENERAL;  // general headings (set 0)
+using pf::G_FROM_MARK;
+using pf::G_PAGE_MARK;
+using pf::G_TO_MARK;
 
 // Report headings: 0 the name column, 1 to 3 the amount columns, 4 and 5 the
 // words of a kind-72 total, 6 the narrow layout's last column.
@@ -224,14 +222,15 @@ int position_column(const pf::State& s);
 
 const pf::Module kModule = {
     .id = "rv6540",
-    .origin_x = {{{576, 576, 576, 576}, {5328, 5328, 5328, 5328}}, {{576, 576, 576, 576}, {6158, 6158, 6158, 6158}}},
+    .origin_x = {{{576, 576, 576, 576}, {5328, 5328, 5328, 5328}},
+                 {{576, 576, 576, 576}, {6158, 6158, 6158, 6158}}},
     .first_line = 4.0f,
     .last_line = {62.0f, 62.0f},
     .bottom_tpl = &kBottom,
     .bottom_pos = kBottomPos,
     .line_items = 10,
     .general = kGeneral,
-    .general_count = 21,
+    .general_count = pf::STATEMENT_GENERAL_COUNT,
     .decline = pf::Decline::ExitAnswer,
     .over_pad = 14,
     // the expansion with amounts, logged under the name of the plain one

@@ -33,7 +33,6 @@ constexpr const char kModule_id[] = "rv6540n";
 constexpr const char kBs[] = "\x91\xdd\x8e\xd8\x91\xce\x8f\xc6\x95\x5c";  // 貸借対照表
 
 constexpr int ORIGIN = 576;
-constexpr int N_GENERAL = 21;
 constexpr int N_REPORT = 6;
 constexpr int AMOUNT_WIDTH = 14;
 constexpr float COL_OFFSET[2] = {0.0f, 84.0f};
@@ -132,8 +131,7 @@ constexpr SenIti kAmiPos[4] = {S(2, 86), S(2, 86), S(35, 86), S(35, 86)};
 
 // Headings: general set 0, and the report's set (5120, or 5710 for the
 // summary column).
-constexpr short kGeneral[N_GENERAL] = {2,   207, 212, 213, 208,  214,  215,  209, 216, 217, 218,
-                                       219, 220, 221, 222, 1301, 1302, 1303, 8,   9,   401};
+constexpr auto& kGeneral = pf::STATEMENT_GENERAL;
 constexpr short kReport[N_REPORT] = {101, 102, 103, 104, 202, 203};
 
 // Column weights by column index: the outer edge rule (A) and the rule at
@@ -181,7 +179,7 @@ const pf::Module kModule = {
     .n_index = 1,
     .line_items = 13,
     .general = kGeneral,
-    .general_count = N_GENERAL,
+    .general_count = pf::STATEMENT_GENERAL_COUNT,
     .decline = pf::Decline::Exit420,
     .over_pad = 14,  // 24 blanks before the caption: the name's 10 bytes + 14
     .classify = classify,

@@ -455,12 +455,10 @@ namespace {
 
 using pf::A_NUMBER;
 
-// General headings: page mark, unit captions by digits dropped, period marks, minus mark.
-constexpr short kGeneral[21] = {2,   207, 212, 213, 208,  214,  215,  209, 216, 217, 218,
-                                219, 220, 221, 222, 1301, 1302, 1303, 8,   9,   401};
-constexpr int G_PAGE_MARK = 0;
-constexpr int G_FROM_MARK = 18;
-constexpr int G_TO_MARK = 19;
+constexpr auto& kGeneral = pf::STATEMENT_GENERAL;  // general headings (set 0)
+using pf::G_FROM_MARK;
+using pf::G_PAGE_MARK;
+using pf::G_TO_MARK;
 // The report set: name column, net total, second amounts, the hundredths' captions.
 constexpr short kReportHeads[5] = {101, 102, 103, 202, 203};
 
@@ -485,11 +483,12 @@ const char* col_name(Rec& r, int c);
 
 const pf::Module kModule = {
     .id = "rv6740",
-    .origin_x = {{{576, 576, 576, 576}, {6144, 6144, 6144, 6144}}, {{576, 576, 576, 576}, {6144, 6144, 6144, 6144}}},
+    .origin_x = {{{576, 576, 576, 576}, {6144, 6144, 6144, 6144}},
+                 {{576, 576, 576, 576}, {6144, 6144, 6144, 6144}}},
     .first_line = 8.0f,
     .last_line = {62.0f, 62.0f},
     .general = kGeneral,
-    .general_count = 21,
+    .general_count = pf::STATEMENT_GENERAL_COUNT,
     .capacity_extra = 1,
     .set_font_pitch = pf::hook<rv6740::set_font_pitch>,
 };

@@ -92,9 +92,7 @@ constexpr int kNameWidth[5] = {28, 36, 36, 0, 24};
 constexpr int AMOUNT_WIDTH = 18;
 constexpr int HASU_WIDTH = 14;
 
-// General headings (set 0) as the inventory reads them.
-constexpr short kGeneral[21] = {2,   207, 212, 213, 208,  214,  215,  209, 216, 217, 218,
-                                219, 220, 221, 222, 1301, 1302, 1303, 8,   9,   401};
+constexpr auto& kGeneral = pf::STATEMENT_GENERAL;  // general headings (set 0)
 constexpr short kReportCodes[7] = {101, 105, 103, 104, 205, 206, 106};
 enum { R_101, R_105, R_103, R_104, R_205, R_206, R_106 };
 
@@ -121,7 +119,7 @@ const pf::Module kModule = {
     .row_rules = 1,
     .col_rules = 7,
     .general = kGeneral,
-    .general_count = 21,
+    .general_count = pf::STATEMENT_GENERAL_COUNT,
     .decline = pf::Decline::Exit420,
     .classify = rv6440::classify,
     .prn_page_head = pf::hook<prn_page_head>,
