@@ -11,19 +11,10 @@
 #include "fixture.h"
 #include "novikprt.h"
 #include "novrdb.h"
+#include "trace_calls.h"
 #include "trace_read.h"
 
 namespace printers_test {
-
-// A text as an SQL literal.
-inline std::string sql_text(const std::string& s) {
-  std::string o = "'";
-  for (char c : s) {
-    if (c == '\'') o += '\'';
-    o += c;
-  }
-  return o + "'";
-}
 
 class OfficeRun : public ::testing::Test {
  protected:
@@ -56,12 +47,7 @@ class OfficeRun : public ::testing::Test {
   }
 
   // Trace records of one call kind, in order.
-  std::vector<novik::trace::Record> recs(const std::string& call) const {
-    std::vector<novik::trace::Record> out;
-    for (auto& r : novik::trace::read_file(trace_))
-      if (novik::trace::str(r, "call") == call) out.push_back(r);
-    return out;
-  }
+  std::vector<novik::trace::Record> recs(const std::string& call) const { return calls(trace_, call); }
 
   // Labels of the log lines of one module and function, in order.
   std::vector<std::string> log_labels(const std::string& module, const std::string& function) const {

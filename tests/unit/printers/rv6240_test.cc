@@ -16,6 +16,7 @@
 #include "novrsb.h"
 #include "prt_param.h"
 #include "statement_data.h"
+#include "trace_calls.h"
 #include "trace_read.h"
 
 namespace tr = novik::trace;
@@ -40,12 +41,7 @@ struct Row {
 };
 
 std::string q(const std::string& s) {
-  std::string o = "'";
-  for (char c : s) {
-    if (c == '\'') o += '\'';
-    o += c;
-  }
-  return o + "'";
+  return printers_test::sql_text(s);
 }
 
 // Rows of one run: the report's table data and the print call.
@@ -137,12 +133,7 @@ class Rv6240 : public ::testing::Test {
     return r;
   }
 
-  std::vector<tr::Record> recs(const std::string& call) const {
-    std::vector<tr::Record> out;
-    for (auto& r : tr::read_file(trace_))
-      if (tr::str(r, "call") == call) out.push_back(r);
-    return out;
-  }
+  std::vector<tr::Record> recs(const std::string& call) const { return printers_test::calls(trace_, call); }
   // Text items printed on body rows (below the column headings).
   std::vector<tr::Record> body_moji() const {
     std::vector<tr::Record> out;

@@ -20,6 +20,7 @@
 #include "novrdb.h"
 #include "prt_param.h"
 #include "statement_data.h"
+#include "trace_calls.h"
 #include "trace_read.h"
 
 namespace tr = novik::trace;
@@ -173,12 +174,7 @@ class Rv6440 : public ::testing::Test {
     return r;
   }
 
-  std::vector<tr::Record> recs(const std::string& call) const {
-    std::vector<tr::Record> out;
-    for (auto& r : tr::read_file(trace_))
-      if (tr::str(r, "call") == call) out.push_back(r);
-    return out;
-  }
+  std::vector<tr::Record> recs(const std::string& call) const { return printers_test::calls(trace_, call); }
   const tr::Record* moji(const std::string& text) const {
     static std::vector<tr::Record> keep;
     keep = recs("moji");

@@ -16,6 +16,7 @@
 #include "novrsb.h"
 #include "prt_param.h"
 #include "statement_data.h"
+#include "trace_calls.h"
 #include "trace_read.h"
 
 namespace tr = novik::trace;
@@ -37,12 +38,7 @@ struct Row {
 };
 
 std::string q(const std::string& s) {
-  std::string o = "'";
-  for (char c : s) {
-    if (c == '\'') o += '\'';
-    o += c;
-  }
-  return o + "'";
+  return printers_test::sql_text(s);
 }
 
 // UTF-8 texts of the office's heading set and of the module's captions.
@@ -140,12 +136,7 @@ class Rv6540 : public ::testing::Test {
     return r;
   }
 
-  std::vector<tr::Record> recs(const std::string& call) const {
-    std::vector<tr::Record> out;
-    for (auto& r : tr::read_file(trace_))
-      if (tr::str(r, "call") == call) out.push_back(r);
-    return out;
-  }
+  std::vector<tr::Record> recs(const std::string& call) const { return printers_test::calls(trace_, call); }
   // The first moji whose text is t (nullptr when none).
   static const tr::Record* text(const std::vector<tr::Record>& v, const std::string& t) {
     for (auto& r : v)

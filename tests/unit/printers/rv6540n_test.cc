@@ -16,6 +16,7 @@
 #include "novrsb.h"
 #include "prt_param.h"
 #include "statement_data.h"
+#include "trace_calls.h"
 #include "trace_read.h"
 #include "trace_session.h"
 
@@ -42,12 +43,7 @@ struct Row {
 };
 
 std::string q(const std::string& s) {
-  std::string o = "'";
-  for (char c : s) {
-    if (c == '\'') o += '\'';
-    o += c;
-  }
-  return o + "'";
+  return printers_test::sql_text(s);
 }
 
 class Rv6540n : public ::testing::Test {
@@ -123,12 +119,7 @@ class Rv6540n : public ::testing::Test {
     return r;
   }
 
-  std::vector<tr::Record> recs(const std::string& call) const {
-    std::vector<tr::Record> out;
-    for (auto& r : tr::read_file(trace_))
-      if (tr::str(r, "call") == call) out.push_back(r);
-    return out;
-  }
+  std::vector<tr::Record> recs(const std::string& call) const { return printers_test::calls(trace_, call); }
   const tr::Record* text(const std::string& t) const {
     static std::vector<tr::Record> keep;
     keep = recs("moji");

@@ -1,6 +1,8 @@
 // The summary statements by column on a fixture office: summary rows and
 // columns built here as the driver leaves them, the print read back from
 // the trace.
+#include "rv6740.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -17,8 +19,8 @@
 #include "novrdb.h"
 #include "novrsb.h"
 #include "prt_param.h"
-#include "rv6740.h"
 #include "statement_data.h"
+#include "trace_calls.h"
 #include "trace_read.h"
 
 namespace tr = novik::trace;
@@ -191,12 +193,7 @@ class Rv6740 : public ::testing::Test {
     return r;
   }
 
-  std::vector<tr::Record> recs(const std::string& call) const {
-    std::vector<tr::Record> out;
-    for (auto& r : tr::read_file(trace_))
-      if (call.empty() || tr::str(r, "call") == call) out.push_back(r);
-    return out;
-  }
+  std::vector<tr::Record> recs(const std::string& call) const { return printers_test::calls(trace_, call); }
   std::vector<tr::Record> with_text(const std::string& t) const {
     std::vector<tr::Record> out;
     for (auto& r : recs("moji"))

@@ -16,6 +16,7 @@
 #include "novrdb.h"
 #include "prt_param.h"
 #include "statement_data.h"
+#include "trace_calls.h"
 #include "trace_read.h"
 
 namespace tr = novik::trace;
@@ -108,12 +109,7 @@ class Rv6840 : public ::testing::Test {
     char from[] = "20240401", to[] = "20250331";
     return rv6840_main(&pp, &pc, from, to);
   }
-  std::vector<tr::Record> recs(const std::string& call) const {
-    std::vector<tr::Record> out;
-    for (auto& r : tr::read_file(trace_))
-      if (tr::str(r, "call") == call) out.push_back(r);
-    return out;
-  }
+  std::vector<tr::Record> recs(const std::string& call) const { return printers_test::calls(trace_, call); }
   // A new trace file for the next run.
   void fresh() {
     trace_ = fx.dir() + "/trace" + std::to_string(++traces_) + ".jsonl";

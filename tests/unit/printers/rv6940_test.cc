@@ -19,6 +19,7 @@
 #include "novrdb.h"
 #include "prt_param.h"
 #include "statement_data.h"
+#include "trace_calls.h"
 #include "trace_read.h"
 
 namespace tr = novik::trace;
@@ -129,12 +130,7 @@ class Rv6940 : public ::testing::Test {
     char from[] = "20240401", to[] = "20250331";
     return RV6940_main(&pp, &pc, from, to);
   }
-  std::vector<tr::Record> recs(const std::string& call) const {
-    std::vector<tr::Record> out;
-    for (auto& r : tr::read_file(trace_))
-      if (tr::str(r, "call") == call) out.push_back(r);
-    return out;
-  }
+  std::vector<tr::Record> recs(const std::string& call) const { return printers_test::calls(trace_, call); }
   std::vector<std::string> texts() const {
     std::vector<std::string> out;
     for (auto& r : recs("moji")) out.push_back(tr::str(r, "text"));
