@@ -106,8 +106,8 @@ const char* const kTableC[10][2][2] = {
 // The entry of a module.
 PRT_ENTRY module_entry(const std::string& m) {
   static const std::pair<const char*, PRT_ENTRY> entries[] = {
-      {"rv6140", rv6140_main}, {"rv6240", rv6240_main},   {"rv6340", rv6340_main},
-      {"rv6440", rv6440_main}, {"rv6540", rv6540_main},   {"rv6540m", rv6540m_main},
+      {"rv6140", rv6140_main},   {"rv6240", rv6240_main}, {"rv6340", rv6340_main},
+      {"rv6440", rv6440_main},   {"rv6540", rv6540_main}, {"rv6540m", rv6540m_main},
       {"rv6540n", rv6540n_main}, {"rv6740", rv6740_main}, {"RV6940", RV6940_main},
   };
   for (auto& [name, entry] : entries)
