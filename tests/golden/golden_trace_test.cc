@@ -58,16 +58,26 @@ std::vector<std::string> demo_owners() {
 // process id, the fixture's directory in any text, the time and process id
 // in the generated PDF names) and without the call numbers, which the line
 // order already gives, so that one more call does not renumber the rest.
+// A child program's lines may interleave with its caller's while both
+// print: each process's lines are kept together, in the order the processes
+// first wrote.
 std::string normalise(const std::string& trace, const std::string& dir) {
-  static const std::regex pid("\"seq\":[0-9]+,\"pid\":[0-9]+,");
+  static const std::regex pid("\"seq\":[0-9]+,\"pid\":([0-9]+),");
   static const std::regex stamp("-[0-9]{8}-[0-9]{6}-[0-9]+\\.pdf");
-  std::string out;
+  std::vector<std::pair<std::string, std::string>> by_pid;  // pid, its lines
   for (const std::string& l : lines_of(trace)) {
     if (l.empty()) continue;
+    std::smatch m;
+    const std::string who = std::regex_search(l, m, pid) ? m[1].str() : "";
     std::string n = std::regex_replace(std::regex_replace(l, pid, ""), stamp, ".pdf");
     for (size_t p; (p = n.find(dir)) != std::string::npos;) n.replace(p, dir.size(), "$DIR");
-    out += n + "\n";
+    auto it = by_pid.begin();
+    while (it != by_pid.end() && it->first != who) ++it;
+    if (it == by_pid.end()) it = by_pid.insert(by_pid.end(), {who, ""});
+    it->second += n + "\n";
   }
+  std::string out;
+  for (auto& [who, text] : by_pid) out += text;
   return out;
 }
 
@@ -183,23 +193,24 @@ TEST_P(GoldenE2e, TraceEqualsGolden) {
   compare(std::string("e2e-") + c.name, got);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Runs, GoldenE2e,
-    ::testing::Values(E2eRun{"kind11-sequence",
-                             1,
-                             1,
-                             {"4200/0 = 1", "4200/1 = 1", "4200/2 = 1", "4200/3 = 1", "4200/4 = 1", "4200/5 = 1",
-                              "4200/6 = 1", "4200/7 = 1"},
-                             {}},
-                      E2eRun{"kind12-cover-child420",
-                             2,
-                             1,
-                             {"4200/0 = 1", "4200/2 = 1"},
-                             {"NOVIK_STANDIN_RV4100S_KEEP=1", "NOVIK_STANDIN_RV4100S_EXIT=420"}}),
-    [](const ::testing::TestParamInfo<E2eRun>& i) {
-      std::string n;
-      for (const char* p = i.param.name; *p; ++p) n += isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
-      return n;
-    });
+INSTANTIATE_TEST_SUITE_P(Runs, GoldenE2e,
+                         ::testing::Values(E2eRun{"kind11-sequence",
+                                                  1,
+                                                  1,
+                                                  {"4200/0 = 1", "4200/1 = 1", "4200/2 = 1", "4200/3 = 1",
+                                                   "4200/4 = 1", "4200/5 = 1", "4200/6 = 1", "4200/7 = 1"},
+                                                  {}},
+                                           E2eRun{"kind12-cover-child420",
+                                                  2,
+                                                  1,
+                                                  {"4200/0 = 1", "4200/2 = 1"},
+                                                  {"NOVIK_STANDIN_RV4100S_KEEP=1",
+                                                   "NOVIK_STANDIN_RV4100S_EXIT=420"}}),
+                         [](const ::testing::TestParamInfo<E2eRun>& i) {
+                           std::string n;
+                           for (const char* p = i.param.name; *p; ++p)
+                             n += isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+                           return n;
+                         });
 
 }  // namespace
