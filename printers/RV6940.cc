@@ -277,14 +277,7 @@ void edit_midasi_text(Rec& r) {
 }
 
 void initial_shori(Rec& r) {
-  PrtSetFont(3, 90, 45, 1, 1);
-  PrtSetFontSpace(3, 0, 0, 12);
-  PrtSetFontScale(3, 100, 100);
-  PrtMakeFont(3);
-  PrtSetMode(16);
-  PrtSetFontScale(3, 200, 100);
-  PrtMakeFont(4);
-  PrtSelectFont(1);
+  pf::make_fonts_90(4);
   // every page a whole sheet: the slot as the report before left it
   r.layout = r.run.layout;
   r.twoup = false;

@@ -224,6 +224,28 @@ void font_pitch_calls(int pitch) {
   PrtMakeFont(1);
 }
 
+void make_fonts_88() {
+  PrtSelectFont(1);
+  PrtSetFont(3, 88, 44, 1, 1);
+  PrtSetFontSpace(3, 0, 0, 12);
+  PrtMakeFont(1);
+  PrtSetMode(16);
+  PrtSetFontScale(3, 200, 100);
+  PrtMakeFont(2);
+  PrtSelectFont(1);
+}
+
+void make_fonts_90(int wide) {
+  PrtSetFont(3, 90, 45, 1, 1);
+  PrtSetFontSpace(3, 0, 0, 12);
+  PrtSetFontScale(3, 100, 100);
+  PrtMakeFont(3);
+  PrtSetMode(16);
+  PrtSetFontScale(3, 200, 100);
+  PrtMakeFont(wide);
+  PrtSelectFont(1);
+}
+
 void set_font_pitch(State& st, int pitch) {
   if (st.mod->set_font_pitch)
     st.mod->set_font_pitch(st, pitch);

@@ -314,14 +314,7 @@ void set_koumoku_hyoji(Bs& r) {
 }
 
 void initial_shori(Bs& r) {
-  PrtSelectFont(1);
-  PrtSetFont(3, 88, 44, 1, 1);
-  PrtSetFontSpace(3, 0, 0, 12);
-  PrtMakeFont(1);
-  PrtSetMode(16);
-  PrtSetFontScale(3, 200, 100);
-  PrtMakeFont(2);
-  PrtSelectFont(1);
+  pf::make_fonts_88();
 
   r.large = r.layout == 1 || r.layout == 3;
   r.twoup = false;

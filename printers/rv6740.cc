@@ -596,16 +596,7 @@ void edit_midasi_text(Rec& r) {
 void initial_shori(Rec& r) {
   r.k12 = r.run.syskind == 12;
   set_templates(r);
-  if (r.k12) {
-    PrtSetFont(3, 90, 45, 1, 1);
-    PrtSetFontSpace(3, 0, 0, 12);
-    PrtSetFontScale(3, 100, 100);
-    PrtMakeFont(3);
-    PrtSetMode(16);
-    PrtSetFontScale(3, 200, 100);
-    PrtMakeFont(2);
-    PrtSelectFont(1);
-  }
+  if (r.k12) pf::make_fonts_90(2);
   pf::read_title(r);
   get_unaiyou(r);
   get_midasi(r);

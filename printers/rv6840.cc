@@ -277,14 +277,7 @@ void set_head_texts(Rec& r) {
 }
 
 void initial_shori(Rec& r) {
-  PrtSelectFont(1);
-  PrtSetFont(3, 88, 44, 1, 1);
-  PrtSetFontSpace(3, 0, 0, 12);
-  PrtMakeFont(1);
-  PrtSetMode(16);
-  PrtSetFontScale(3, 200, 100);
-  PrtMakeFont(2);
-  PrtSelectFont(1);
+  pf::make_fonts_88();
   // the title always by the accounting standard
   memset(&r.title, 0, sizeof r.title);
   int rc = RdbGetKsTitle2(&r.title, r.run.type, r.run.ptrcode, r.run.shurui, g_kkijyun);
