@@ -10,6 +10,7 @@
 #include <string>
 
 #include "master_records.h"
+#include "novik_util.h"
 #include "novikprt.h"
 #include "noviksys.h"
 #include "novikwin.h"
@@ -144,7 +145,8 @@ int chk_kotei_form(Form& f) {
   if (f.setting != 2) occ[12] = 2;
   for (int e = 0; e < FORM_ENTRIES; ++e) T[e].rows = T[e].top = T[e].gap = 0;
 
-  KOTEI_GYO* g = static_cast<KOTEI_GYO*>(calloc(static_cast<size_t>(n) + 1, sizeof(KOTEI_GYO)));
+  KOTEI_GYO* g =
+      static_cast<KOTEI_GYO*>(novik::alloc((static_cast<size_t>(n) + 1) * sizeof(KOTEI_GYO), "malloc"));
   if (!g) {
     RcmPutLog(kModuleId, "get_area", "malloc", 0);
     return KOTEI_FAILED;
@@ -245,7 +247,7 @@ int edit_kotei_gyo(Form& f, const KOTEI_GYO* g) {
   const int n = f.count > 0 && L ? f.count : 0;
   size_t cap = 1;
   for (int i = 0; i < n; ++i) cap += 1 + static_cast<size_t>(g[i].filler > 0 ? g[i].filler : 0);
-  KOTEI_LINE* P = static_cast<KOTEI_LINE*>(calloc(cap, sizeof(KOTEI_LINE)));
+  KOTEI_LINE* P = static_cast<KOTEI_LINE*>(novik::alloc(cap * sizeof(KOTEI_LINE), "realloc"));
   if (!P) {
     RcmPutLog(kModuleId, "get_kskamoku", "realloc", 0);
     return KOTEI_FAILED;

@@ -12,6 +12,7 @@
 
 #include "fixture.h"
 #include "master_records.h"
+#include "novik_util.h"
 #include "novikprt.h"
 #include "novikwin.h"
 #include "novrdb.h"
@@ -366,6 +367,20 @@ TEST_F(Rv6540m, ShadingCodes) {
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(tr::num(boxes[0], "x1"), 1);  // the last line stands outside the columns
   EXPECT_EQ(tr::num(boxes[0], "x2"), 115);
+}
+
+// The layout records cannot be held: logged, no box, nothing printed, the
+// previous result (the suite's leak check sees that the lines are freed).
+TEST_F(Rv6540m, FailedAllocationPrintsNothing) {
+  setting(1040, 2);
+  fund(22);
+  novik::alloc_fail = [](const char* label) { return std::string(label) == "malloc"; };
+  const int r = run(2, 3);
+  novik::alloc_fail = nullptr;
+  EXPECT_EQ(r, 3);
+  EXPECT_EQ(heads(), 0);
+  EXPECT_EQ(boxes(), 0);
+  EXPECT_NE(fx.log_text().find("\trv6540m\tget_area\tmalloc\t"), std::string::npos) << fx.log_text();
 }
 
 // A statement without lines prints nothing and keeps the sheet; the
