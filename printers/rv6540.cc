@@ -714,15 +714,6 @@ void prn_sen_gyo(Rec& r, pf::LineWork&, const pf::Line& rule, const pf::Line& be
 // Passes
 // ---------------------------------------------------------------------------
 
-void show_page_number(Rec& r, bool on) {
-  if (on) {
-    r.head[1].x = r.head[2].x = 1.0f;
-    pf::set_moji_iti(r, &r.head[1], kHeadPos + 1 * kModule.n_index, 2);
-  } else {
-    pf::hide(r.head[1]);
-    pf::hide(r.head[2]);
-  }
-}
 
 void prn_pass(Rec& r, const pf::PassSpec& spec) {
   pf::Pass ps;
@@ -737,7 +728,7 @@ void prn_pass(Rec& r, const pf::PassSpec& spec) {
       pf::free_pass(ps);
       LsExitProcess(f.over.code);
     }
-    show_page_number(r, f.page_numbers);
+    pf::show_page_number(r, r.head, kHeadPos, f.page_numbers);
     r.data_count = fit.data;
     pf::prn_kamoku_loop(r, src);
   }
