@@ -293,11 +293,7 @@ void initial_shori(Rec& r) {
   set_gyo_limit(r);
   edit_midasi_text(r);
   r.head_back = r.report == 5020 ? 3.0f : 4.0f;
-  r.cur_line = 1.0f;
-  r.pages = 0;
-  r.foot_pages = 0;
-  r.name_width = r.run.pbksout.pb_sou_kamoku;
-  r.total_width = r.run.pbksout.pb_sou_goukei;
+  rv6740::start_report(r);
 }
 
 // ---- the rows of a pass ----------------------------------------------------------

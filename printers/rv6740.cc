@@ -68,6 +68,14 @@ void set_per_set(ColSet& cs, int f) {
 
 }  // namespace
 
+void start_report(ColSet& cs) {
+  cs.cur_line = 1.0f;
+  cs.pages = 0;
+  cs.foot_pages = 0;
+  cs.name_width = cs.run.pbksout.pb_sou_kamoku;
+  cs.total_width = cs.run.pbksout.pb_sou_goukei;
+}
+
 void set_templates(ColSet& cs) {
   const bool k = cs.k12;
   const int font = k ? 3 : 1;
@@ -603,11 +611,7 @@ void initial_shori(Rec& r) {
   set_prt_men(r);
   set_gyo_limit(r);
   edit_midasi_text(r);
-  r.cur_line = 1.0f;
-  r.pages = 0;
-  r.foot_pages = 0;
-  r.name_width = r.run.pbksout.pb_sou_kamoku;
-  r.total_width = r.run.pbksout.pb_sou_goukei;
+  start_report(r);
 }
 
 // ---- the rows and columns of a pass -------------------------------------------------

@@ -96,6 +96,8 @@ struct ColSet : pf::State {
 
 // The template set of the call (k12) into the record.
 void set_templates(ColSet& cs);
+// A report's start: line 1, no pages yet, the default fitting widths of the run.
+void start_report(ColSet& cs);
 // Pitch and character set-up: the font-3 calls in system kind 12, else the family's.
 void set_font_pitch(ColSet& cs, int pitch);
 
