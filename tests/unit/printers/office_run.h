@@ -69,12 +69,7 @@ class OfficeRun : public ::testing::Test {
     return out;
   }
 
-  static novik::fixture::Options office_only() {
-    novik::fixture::Options o;
-    o.owners = {"ofc01"};
-    return o;
-  }
-  novik::fixture::Corp fx{office_only()};
+  novik::fixture::Corp fx{one_office("ofc01")};
   std::string trace_;
   bool opened_ = false;
 };

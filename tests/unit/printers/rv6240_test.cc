@@ -155,12 +155,7 @@ class Rv6240 : public ::testing::Test {
     return n;
   }
 
-  static novik::fixture::Options office_only() {
-    novik::fixture::Options o;
-    o.owners = {"ofc01"};
-    return o;
-  }
-  Corp fx{office_only()};
+  Corp fx{printers_test::one_office("ofc01")};
   std::string trace_;
   bool opened_ = false;
   int jun_ = 0;

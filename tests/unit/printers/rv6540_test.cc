@@ -169,12 +169,7 @@ class Rv6540 : public ::testing::Test {
   }
   bool asked() const { return fx.log_text().find("RsbAskMsg") != std::string::npos; }
 
-  static novik::fixture::Options office_only() {
-    novik::fixture::Options o;
-    o.owners = {"ofc31"};
-    return o;
-  }
-  Corp fx{office_only()};
+  Corp fx{printers_test::one_office("ofc31")};
   std::string trace_;
   bool opened_ = false;
   int jun_ = 0;

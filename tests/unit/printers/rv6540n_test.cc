@@ -156,12 +156,7 @@ class Rv6540n : public ::testing::Test {
     return p;
   }
 
-  static novik::fixture::Options office_only() {
-    novik::fixture::Options o;
-    o.owners = {"ofc01"};
-    return o;
-  }
-  Corp fx{office_only()};
+  Corp fx{printers_test::one_office("ofc01")};
   std::string trace_;
   bool opened_ = false;
   int jun_ = 0;

@@ -234,12 +234,7 @@ class Rv6740 : public ::testing::Test {
     return out;
   }
 
-  static novik::fixture::Options office_only() {
-    novik::fixture::Options o;
-    o.owners = {"ofc01"};
-    return o;
-  }
-  Corp fx{office_only()};
+  Corp fx{printers_test::one_office("ofc01")};
   std::string trace_;
   bool opened_ = false;
   std::vector<DBC_SOKATU> ss_;

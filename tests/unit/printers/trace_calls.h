@@ -1,10 +1,11 @@
-// Small helpers of the printer tests: trace records of one call kind and SQL
-// text literals for fixture rows.
+// Small helpers of the printer tests: trace records of one call kind, SQL
+// text literals for fixture rows, a fixture of one office.
 #pragma once
 
 #include <string>
 #include <vector>
 
+#include "fixture.h"
 #include "trace_read.h"
 
 namespace printers_test {
@@ -25,6 +26,13 @@ inline std::string sql_text(const std::string& s) {
     o += c;
   }
   return o + "'";
+}
+
+// Fixture options of one office (owner) alone.
+inline novik::fixture::Options one_office(const std::string& owner) {
+  novik::fixture::Options o;
+  o.owners = {owner};
+  return o;
 }
 
 }  // namespace printers_test
