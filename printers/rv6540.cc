@@ -20,6 +20,7 @@
 #include "novrsb.h"
 #include "print_family.h"
 #include "prt_param.h"
+#include "rv6540.h"
 #include "statement_data.h"
 
 namespace rv6540 {
@@ -504,35 +505,12 @@ void deferred_heading(Rec& r) {
 // Lines: names, amounts, totals, footnotes
 // ---------------------------------------------------------------------------
 
-void hide_group(PRT_MOJI* items, int c) {
-  for (int i = 3 * c - 2; i <= 3 * c; ++i) pf::hide(items[i]);
-}
-
-// The three amounts between their brackets; the difference column shows its
-// mark by its own sign only.
 void set_kingaku(Rec& r, pf::LineWork& w, const DBR_KSKAMOKU& l) {
-  const char sankaku = l.qk_sankaku[0] ? l.qk_sankaku[0] : '0';
-  const int width = r.amount_width();
-  pf::set_amount(r, w, l, 2, l.qk_kingaku2, width, sankaku, true);
-  pf::set_amount(r, w, l, 3, l.qk_zogen, width, '0', true);
-  pf::set_amount(r, w, l, 1, l.qk_kingaku1, width, sankaku, true);
-  if (r.report == 5070 && l.qk_seisitu == KIND_7) {
-    // a reserve line of the fund statement has a budget only
-    hide_group(w.moji, 2);
-    hide_group(w.moji, 3);
-  }
+  rv6540::set_kingaku(r, w, l, r.report, r.amount_width());
 }
 
 void set_goukei_kingaku(Rec& r, pf::LineWork& w, const DBR_KSKAMOKU& l) {
-  if (l.qk_seisitu == KIND_TOTAL) {
-    pf::edit_kingaku2(r, w.text[1], l.qk_kingaku1, r.unit, r.amount_width(), '0');
-    w.moji[1].text = w.text[1];
-    pf::hide(w.moji[2]);
-  } else {
-    pf::edit_kingaku_hasu(r, w.text[2], l.qk_kingaku1, r.hasu_width(), r.rmid(H_HASU_A), r.rmid(H_HASU_B));
-    w.moji[2].text = w.text[2];
-    pf::hide(w.moji[1]);
-  }
+  rv6540::set_goukei_kingaku(r, w, l, r.amount_width(), r.hasu_width(), r.rmid(H_HASU_A), r.rmid(H_HASU_B));
 }
 
 // The summary column reads its footnotes from the other table.
@@ -612,16 +590,8 @@ void set_gyo_sen_a(Rec& r, pf::LineWork& w, const DBR_KSKAMOKU& l, const DBR_KSK
   if (kind > 70) return;
   pf::copy_item(R, r.linerule, sizeof(PRT_KEISEN), 4);
   pf::set_sen_iti(r, R, kLineRulePos, 4);
-  const char outsen = l.qk_outsen[0];
-  bool want = outsen == '1' || outsen == '2';
-  if (r.report == 5070) {
-    // a kind-7 line leaves the rule asked by the kind-6 line before it to the line after it
-    if ((prev2.qk_seisitu == KIND_6 && prev.qk_seisitu == KIND_7 && prev2.qk_outsen[0] == '2') ||
-        (!(kind == KIND_7 && prev.qk_seisitu == KIND_6) && prev.qk_outsen[0] == '2'))
-      want = true;
-  } else if (prev.qk_outsen[0] == '2') {
-    want = true;
-  }
+  bool want = rv6540::wants_top_rule(r.report, {kind, l.qk_outsen[0]}, {prev.qk_seisitu, prev.qk_outsen[0]},
+                                     {prev2.qk_seisitu, prev2.qk_outsen[0]});
   if (pf::at_top(r)) want = true;
   if (!want) pf::hide(R[0]);
   for (int i = 1; i < 4; ++i) pf::hide(R[i]);
@@ -767,6 +737,51 @@ void initial_shori(Rec& r) {
 }
 
 }  // namespace
+
+}  // namespace rv6540
+
+namespace rv6540 {
+
+namespace {
+
+void hide_amount_group(PRT_MOJI* items, int c) {
+  for (int i = 3 * c - 2; i <= 3 * c; ++i) pf::hide(items[i]);
+}
+
+}  // namespace
+
+void set_kingaku(const pf::State& st, pf::LineWork& w, const DBR_KSKAMOKU& l, int report, int amount_width) {
+  const char sankaku = l.qk_sankaku[0] ? l.qk_sankaku[0] : '0';
+  pf::set_amount(st, w, l, 2, l.qk_kingaku2, amount_width, sankaku, true);
+  pf::set_amount(st, w, l, 3, l.qk_zogen, amount_width, '0', true);
+  pf::set_amount(st, w, l, 1, l.qk_kingaku1, amount_width, sankaku, true);
+  if (report == 5070 && l.qk_seisitu == KIND_7) {
+    // a reserve line of the fund statement has a budget only
+    hide_amount_group(w.moji, 2);
+    hide_amount_group(w.moji, 3);
+  }
+}
+
+void set_goukei_kingaku(const pf::State& st, pf::LineWork& w, const DBR_KSKAMOKU& l, int amount_width,
+                        int hasu_width, const char* hasu_a, const char* hasu_b) {
+  if (l.qk_seisitu == KIND_TOTAL) {
+    pf::edit_kingaku2(st, w.text[1], l.qk_kingaku1, st.unit, amount_width, '0');
+    pf::amount_item(w.moji[1], w.text[1], amount_width);
+    pf::hide(w.moji[2]);
+  } else {
+    pf::edit_kingaku_hasu(st, w.text[2], l.qk_kingaku1, hasu_width, hasu_a, hasu_b);
+    pf::amount_item(w.moji[2], w.text[2], hasu_width);
+    pf::hide(w.moji[1]);
+  }
+}
+
+bool wants_top_rule(int report, RuleLine line, RuleLine prev, RuleLine prev2) {
+  if (line.rule == '1' || line.rule == '2') return true;
+  if (report == 5070)
+    return (prev2.kind == KIND_6 && prev.kind == KIND_7 && prev2.rule == '2') ||
+           (!(line.kind == KIND_7 && prev.kind == KIND_6) && prev.rule == '2');
+  return prev.rule == '2';
+}
 
 }  // namespace rv6540
 

@@ -19,6 +19,7 @@
 #include "novrsb.h"
 #include "print_family.h"
 #include "prt_param.h"
+#include "rv6540.h"
 #include "statement_data.h"
 
 namespace rv6540m {
@@ -840,29 +841,12 @@ LinePos line_pos(const Rec& r) {
 // Lines
 // ---------------------------------------------------------------------------
 
-void put_amount(Rec& r, pf::LineWork& w, const DBR_KSKAMOKU& l, int c, double amount, char flag) {
-  pf::set_amount(r, w, l, c, amount, r.amount_width(), flag, true);
-}
-
 void set_kingaku(Rec& r, pf::LineWork& w, const DBR_KSKAMOKU& l) {
-  const char sankaku = l.qk_sankaku[0];
-  put_amount(r, w, l, 2, l.qk_kingaku2, sankaku);
-  put_amount(r, w, l, 3, l.qk_zogen, '0');
-  put_amount(r, w, l, 1, l.qk_kingaku1, sankaku);
-  if (r.report == 5070 && l.qk_seisitu == KIND_7)
-    for (int i = 4; i <= 9; ++i) pf::hide(w.moji[i]);
+  rv6540::set_kingaku(r, w, l, r.report, r.amount_width());
 }
 
 void set_goukei_kingaku(Rec& r, pf::LineWork& w, const DBR_KSKAMOKU& l) {
-  if (l.qk_seisitu == KIND_TOTAL) {
-    pf::edit_kingaku2(r, w.text[1], l.qk_kingaku1, r.unit, r.amount_width(), '0');
-    pf::amount_item(w.moji[1], w.text[1], r.amount_width());
-    pf::hide(w.moji[2]);
-  } else {
-    pf::edit_kingaku_hasu(r, w.text[2], l.qk_kingaku1, r.hasu_width(), r.rmid(4), r.rmid(5));
-    pf::amount_item(w.moji[2], w.text[2], r.hasu_width());
-    pf::hide(w.moji[1]);
-  }
+  rv6540::set_goukei_kingaku(r, w, l, r.amount_width(), r.hasu_width(), r.rmid(4), r.rmid(5));
 }
 
 void set_kya_moji(Rec& r, pf::LineWork& w, const DBR_KSKAMOKU& l) {
@@ -935,16 +919,10 @@ void set_gyo_sen_a(Rec& r, pf::LineWork& w, const pf::Line& line, const pf::Line
   if (kind > 70) return;
   pf::copy_item(R, r.rule, sizeof(PRT_KEISEN), 4);
   pf::set_sen_iti(r, R, kRulePos, 4);
-  const char own = p.gyo.rule_flag[0];
-  bool want = own == '1' || own == '2';
-  if (r.report == 5070) {
-    const short pk = prev.k->qk_seisitu, p2k = prev2.k->qk_seisitu;
-    if ((p2k == KIND_6 && pk == KIND_7 && flag_of(prev2) == '2') ||
-        (!(kind == KIND_7 && pk == KIND_6) && flag_of(prev) == '2'))
-      want = true;
-  } else if (flag_of(prev) == '2') {
-    want = true;
-  }
+  // the rule codes are the layout records'
+  bool want =
+      rv6540::wants_top_rule(r.report, {kind, p.gyo.rule_flag[0]}, {prev.k->qk_seisitu, flag_of(prev)},
+                             {prev2.k->qk_seisitu, flag_of(prev2)});
   R[0].x1 = static_cast<float>(p.gyo.rule_x);
   if (pf::at_top(r)) {
     want = true;

@@ -18,6 +18,7 @@
 #include "novrdb.h"
 #include "novrps.h"
 #include "prt_param.h"
+#include "rv6540.h"
 #include "statement_data.h"
 #include "trace_read.h"
 
@@ -390,6 +391,34 @@ TEST_F(Rv6540m, NothingToPrint) {
   EXPECT_EQ(heads(), 0);
   EXPECT_EQ(run(4, 3), 3);
   EXPECT_EQ(heads(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The top-rule choice both statement printers share, one table.
+struct TopRuleCase {
+  int report;
+  rv6540::RuleLine line, prev, prev2;
+  bool want;
+};
+
+TEST(SharedLineSteps, TopRule) {
+  const TopRuleCase cases[] = {
+      {5080, {11, '1'}, {11, '0'}, {11, '0'}, true},  // its own code
+      {5080, {11, '2'}, {11, '0'}, {11, '0'}, true},
+      {5080, {11, '0'}, {11, '2'}, {11, '0'}, true},   // the line before closes
+      {5080, {11, '0'}, {11, '1'}, {11, '2'}, false},  // two lines back does not count
+      {5080, {7, '0'}, {6, '2'}, {11, '0'}, true},     // the pair rule is 5070's
+      {5070, {7, '0'}, {6, '2'}, {11, '0'}, false},    // a kind-7 line leaves the kind-6 rule
+      {5070, {11, '0'}, {7, '0'}, {6, '2'}, true},     // to the line after the pair
+      {5070, {11, '0'}, {7, '0'}, {6, '1'}, false},
+  };
+  for (const TopRuleCase& c : cases)
+    EXPECT_EQ(rv6540::wants_top_rule(c.report, c.line, c.prev, c.prev2), c.want)
+        << c.report << " " << c.line.kind << c.line.rule << " " << c.prev.kind << c.prev.rule << " "
+        << c.prev2.kind << c.prev2.rule;
 }
 
 }  // namespace
