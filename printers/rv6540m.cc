@@ -692,17 +692,6 @@ const KOTEI_LINE& kl(const pf::Line& l) {
 // Set-up
 // ---------------------------------------------------------------------------
 
-void define_fonts() {
-  PrtSetFont(3, 90, 45, 1, 1);
-  PrtSetFontSpace(3, 0, 0, 12);
-  PrtSetFontScale(3, 100, 100);
-  PrtMakeFont(3);
-  PrtSetMode(16);
-  PrtSetFontScale(3, 200, 100);
-  PrtMakeFont(2);
-  PrtSelectFont(1);
-}
-
 void set_font_pitch(Rec&, int pitch) {
   PrtSelectFont(3);
   PrtSetPitch(pitch);
@@ -778,7 +767,7 @@ void set_head_texts(Rec& r) {
 }
 
 void initial_shori(Rec& r) {
-  define_fonts();
+  pf::make_fonts_90(2);
   pf::read_title(r);
   const int shido = chk_shido_shishin(r.run.type, r.run.ptrcode);
   get_unaiyou(r);
