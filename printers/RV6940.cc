@@ -94,10 +94,6 @@ struct Rec : ColSet {
   const char* ofc = "";
   int width = 113;  // page width in columns
 
-  short head_style = 0, period_style = 0, date_style = 0, period_place = 0;
-  char from_text[pf::PERIOD_LEN] = {}, to_text[pf::PERIOD_LEN] = {}, joined[pf::PERIOD_JOINED_LEN] = {};
-  char unit_text[pf::MIDASI_LEN] = {};
-
   // the set being printed and its top row (5100)
   int set_c = 0, set_f = 0;
   PRT_MOJI top[rv6740::SET_MAX] = {};
@@ -264,16 +260,7 @@ void set_gyo_limit(Rec& r) {
 }
 
 void edit_midasi_text(Rec& r) {
-  pf::period_texts(r, r.report == 5020, false, r.date_style, r.period_style, r.general[G_FROM_MARK],
-                   r.general[G_TO_MARK], r.from_text, r.to_text, r.joined);
-  PRT_MOJI* h = r.head;
-  h[0].text = r.title.qt_title;
-  h[2].text = r.general[G_PAGE_MARK];
-  h[3].text = r.run.hojin.hn_name;
-  h[4].text = r.from_text;
-  pf::copy_text(r.unit_text, sizeof r.unit_text, pf::unit_caption(r));
-  h[5].text = r.unit_text;
-  h[6].text = r.joined;
+  rv6740::edit_head_texts(r, false, true);
 }
 
 void initial_shori(Rec& r) {

@@ -68,6 +68,19 @@ void set_per_set(ColSet& cs, int f) {
 
 }  // namespace
 
+void edit_head_texts(ColSet& cs, bool budget, bool joined) {
+  pf::period_texts(cs, cs.report == 5020, budget, cs.date_style, cs.period_style, cs.general[pf::G_FROM_MARK],
+                   cs.general[pf::G_TO_MARK], cs.from_text, cs.to_text, cs.joined);
+  PRT_MOJI* h = cs.head;
+  h[0].text = cs.title.qt_title;
+  h[2].text = cs.general[pf::G_PAGE_MARK];
+  h[3].text = cs.run.hojin.hn_name;
+  h[4].text = cs.from_text;
+  pf::copy_text(cs.unit_text, sizeof cs.unit_text, pf::unit_caption(cs));
+  h[5].text = cs.unit_text;
+  h[6].text = joined ? cs.joined : cs.to_text;
+}
+
 void start_report(ColSet& cs) {
   cs.cur_line = 1.0f;
   cs.pages = 0;
@@ -513,11 +526,7 @@ struct Rec : ColSet {
   // the pass columns
   DBC_SOKATU* cols = nullptr;
 
-  // settings
-  short head_style = 0, period_style = 0, sheet_pos = 0, date_style = 0, period_place = 0;
-
-  char from_text[pf::PERIOD_LEN] = {}, to_text[pf::PERIOD_LEN] = {}, joined[pf::PERIOD_JOINED_LEN] = {};
-  char unit_text[pf::MIDASI_LEN] = {};
+  short sheet_pos = 0;  // setting of the sheet position
 };
 
 Rec& rec() {
@@ -589,16 +598,7 @@ void set_gyo_limit(Rec& r) {
 }
 
 void edit_midasi_text(Rec& r) {
-  pf::period_texts(r, r.report == 5020, r.report == 5080, r.date_style, r.period_style, r.general[G_FROM_MARK],
-                   r.general[G_TO_MARK], r.from_text, r.to_text, r.joined);
-  PRT_MOJI* h = r.head;
-  h[0].text = r.title.qt_title;
-  h[2].text = r.general[G_PAGE_MARK];
-  h[3].text = r.run.hojin.hn_name;
-  h[4].text = r.from_text;
-  pf::copy_text(r.unit_text, sizeof r.unit_text, pf::unit_caption(r));
-  h[5].text = r.unit_text;
-  h[6].text = r.run.syskind == 12 ? r.joined : r.to_text;
+  edit_head_texts(r, r.report == 5080, r.run.syskind == 12);
 }
 
 void initial_shori(Rec& r) {

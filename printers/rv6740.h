@@ -65,6 +65,11 @@ struct ColSet : pf::State {
 
   char rmid[H_COUNT][pf::MIDASI_LEN] = {};  // report headings
 
+  // page-header settings and texts
+  short head_style = 0, period_style = 0, date_style = 0, period_place = 0;
+  char from_text[pf::PERIOD_LEN] = {}, to_text[pf::PERIOD_LEN] = {}, joined[pf::PERIOD_JOINED_LEN] = {};
+  char unit_text[pf::MIDASI_LEN] = {};
+
   // position state besides the family's (cur_line, first, last, capacity, pages)
   int origin_y = 0;                 // current origin y of the items
   int data_pitch = pf::PITCH_NORMAL;
@@ -98,6 +103,9 @@ struct ColSet : pf::State {
 void set_templates(ColSet& cs);
 // A report's start: line 1, no pages yet, the default fitting widths of the run.
 void start_report(ColSet& cs);
+// The period texts and the page-header texts: title, page mark, corporation,
+// period from, unit caption, and the period to or (joined) both periods.
+void edit_head_texts(ColSet& cs, bool budget, bool joined);
 // Pitch and character set-up: the font-3 calls in system kind 12, else the family's.
 void set_font_pitch(ColSet& cs, int pitch);
 
