@@ -224,6 +224,15 @@ void font_pitch_calls(int pitch) {
   PrtMakeFont(1);
 }
 
+void font3_pitch_calls(int pitch) {
+  PrtSelectFont(3);
+  PrtSetPitch(pitch);
+  PrtSetFontSpace(3, 0, 0, (pitch - PITCH_NORMAL) / 2 + 12);
+  PrtSetFontScale(3, 100, 100);
+  PrtMakeFont(3);
+  PrtSelectFont(1);
+}
+
 void make_fonts_88() {
   PrtSelectFont(1);
   PrtSetFont(3, 88, 44, 1, 1);

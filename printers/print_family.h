@@ -391,6 +391,9 @@ void next_gyo(State& st);
 void set_font_pitch(State& st, int pitch);
 // PrtSetPitch, PrtSetFontSpace(3, 0, 0, (pitch - 120) / 2 + 12), PrtSetFontScale, PrtMakeFont(1).
 void font_pitch_calls(int pitch);
+// The same for font 3, selected around the calls: PrtSelectFont(3), PrtSetPitch,
+// PrtSetFontSpace, PrtSetFontScale, PrtMakeFont(3), PrtSelectFont(1).
+void font3_pitch_calls(int pitch);
 // Font 1 (88 x 44) and font 2, its double width; font 1 selected.
 void make_fonts_88();
 // Font 3 (90 x 45) and font wide, its double width; font 1 selected.

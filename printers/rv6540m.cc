@@ -693,12 +693,7 @@ const KOTEI_LINE& kl(const pf::Line& l) {
 // ---------------------------------------------------------------------------
 
 void set_font_pitch(Rec&, int pitch) {
-  PrtSelectFont(3);
-  PrtSetPitch(pitch);
-  PrtSetFontSpace(3, 0, 0, (pitch - pf::PITCH_NORMAL) / 2 + 12);
-  PrtSetFontScale(3, 100, 100);
-  PrtMakeFont(3);
-  PrtSelectFont(1);
+  pf::font3_pitch_calls(pitch);
 }
 
 void get_unaiyou(Rec& r) {

@@ -125,12 +125,7 @@ void set_templates(ColSet& cs) {
 
 void set_font_pitch(ColSet& cs, int pitch) {
   if (cs.run.syskind == 12) {
-    PrtSelectFont(3);
-    PrtSetPitch(pitch);
-    PrtSetFontSpace(3, 0, 0, (pitch - pf::PITCH_NORMAL) / 2 + 12);
-    PrtSetFontScale(3, 100, 100);
-    PrtMakeFont(3);
-    PrtSelectFont(1);
+    pf::font3_pitch_calls(pitch);
   } else {
     pf::font_pitch_calls(pitch);
   }

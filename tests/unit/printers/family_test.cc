@@ -216,6 +216,20 @@ TEST(Pitch, FontOffsetFollowsThePitch) {
   EXPECT_EQ(offsets, (std::vector<int>{12, 17, 27, 48}));
 }
 
+// Font 3's pitch calls are bracketed by selecting it and then font 1.
+TEST(Pitch, FontThreeCallsInOrder) {
+  TraceSession ts;
+  pf::font3_pitch_calls(632);
+  std::vector<std::string> names;
+  for (auto& r : ts.records("font")) names.push_back(tr::str(r, "name"));
+  EXPECT_EQ(names, (std::vector<std::string>{"PrtSelectFont", "PrtSetFontSpace", "PrtSetFontScale",
+                                             "PrtMakeFont", "PrtSelectFont"}));
+  int space = -1;
+  for (auto& r : ts.records("font"))
+    if (tr::str(r, "name") == "PrtSetFontSpace") space = static_cast<int>(r.at("args").arr.at(3).num);
+  EXPECT_EQ(space, 268);
+}
+
 // ---------------------------------------------------------------------------
 // Fitting a pass
 // ---------------------------------------------------------------------------
@@ -769,14 +783,10 @@ TEST(AmountEditing, HundredthsOutOfRange) {
     std::string expect;
     bool logged;
   } cases[] = {
-      {99999999999999.0, "  " + widest, false},
-      {-99999999999999.0, kMark + widest, false},
-      {100000000000000.0, "  " + widest, true},
-      {1e300, "  " + widest, true},
-      {-1e300, kMark + widest, true},
-      {-9.3e18, kMark + widest, true},  // beyond LONG_MIN
-      {-HUGE_VAL, kMark + widest, true},
-      {std::nan(""), "", true},
+      {99999999999999.0, "  " + widest, false}, {-99999999999999.0, kMark + widest, false},
+      {100000000000000.0, "  " + widest, true}, {1e300, "  " + widest, true},
+      {-1e300, kMark + widest, true},           {-9.3e18, kMark + widest, true},  // beyond LONG_MIN
+      {-HUGE_VAL, kMark + widest, true},        {std::nan(""), "", true},
   };
   for (auto& c : cases) {
     size_t mark = ts.log_text().size();
