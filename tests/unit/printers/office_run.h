@@ -30,10 +30,7 @@ class OfficeRun : public ::testing::Test {
   }
 
   void exec(const std::string& sql) { ASSERT_TRUE(fx.exec("ofc01", sql)) << fx.error() << sql; }
-  void setting(int code, int value) {
-    exec("insert or replace into dat_unaiyo (un_code, un_value) values (" + std::to_string(code) + ", " +
-         std::to_string(value) + ");");
-  }
+  void setting(int code, int value) { exec(setting_sql(code, value)); }
 
   // Connects to the office and opens the print job once (A3 landscape for
   // the two-up layouts, else A4 portrait).

@@ -64,10 +64,7 @@ class Rv6240 : public ::testing::Test {
   }
 
   void exec(const std::string& sql) { ASSERT_TRUE(fx.exec("ofc01", sql)) << fx.error() << sql; }
-  void setting(int code, int value) {
-    exec("insert or replace into dat_unaiyo (un_code, un_value) values (" + std::to_string(code) + ", " +
-         std::to_string(value) + ");");
-  }
+  void setting(int code, int value) { exec(printers_test::setting_sql(code, value)); }
   void digits(int n) {
     exec("insert or replace into dat_ksshuptr (qp_type, qp_ptrcode, qp_keta) values ('0', '1', " +
          std::to_string(n) + ");");

@@ -86,10 +86,7 @@ class Rv6440 : public ::testing::Test {
   }
 
   void exec(const std::string& sql) { ASSERT_TRUE(fx.exec("ofc01", sql)) << fx.error() << sql; }
-  void setting(int code, int value) {
-    exec("insert or replace into dat_unaiyo (un_code, un_value) values (" + std::to_string(code) + ", " +
-         std::to_string(value) + ");");
-  }
+  void setting(int code, int value) { exec(printers_test::setting_sql(code, value)); }
   // Returns the line's code.
   std::string add(const L& l) {
     ++jun_;

@@ -101,10 +101,7 @@ class Rv6740 : public ::testing::Test {
   }
 
   void exec(const std::string& sql) { ASSERT_TRUE(fx.exec("ofc01", sql)) << fx.error() << sql; }
-  void setting(int code, int value) {
-    exec("insert or replace into dat_unaiyo (un_code, un_value) values (" + std::to_string(code) + ", " +
-         std::to_string(value) + ");");
-  }
+  void setting(int code, int value) { exec(printers_test::setting_sql(code, value)); }
   // The summary column list: an empty entry, the units, an empty entry.
   void units(const std::vector<std::string>& names) {
     ss_.assign(names.size() + 2, DBC_SOKATU{});

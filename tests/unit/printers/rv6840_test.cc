@@ -80,10 +80,7 @@ class Rv6840 : public ::testing::Test {
     unsetenv("NOVIK_ANSWERS");
   }
   void exec(const std::string& sql) { ASSERT_TRUE(fx.exec("ofc01", sql)) << fx.error() << sql; }
-  void setting(int code, int value) {
-    exec("insert or replace into dat_unaiyo (un_code, un_value) values (" + std::to_string(code) + ", " +
-         std::to_string(value) + ");");
-  }
+  void setting(int code, int value) { exec(printers_test::setting_sql(code, value)); }
   int run(int split = 0) {
     setting(4500, split);
     EXPECT_EQ(RdbConnect(Corp::name("ofc01").c_str()), 0);

@@ -1,5 +1,5 @@
 // Small helpers of the printer tests: trace records of one call kind, SQL
-// text literals for fixture rows, a fixture of one office.
+// text literals and settings for fixture rows, a fixture of one office.
 #pragma once
 
 #include <string>
@@ -26,6 +26,12 @@ inline std::string sql_text(const std::string& s) {
     o += c;
   }
   return o + "'";
+}
+
+// A print setting (code = value) of the office.
+inline std::string setting_sql(int code, int value) {
+  return "insert or replace into dat_unaiyo (un_code, un_value) values (" + std::to_string(code) + ", " +
+         std::to_string(value) + ");";
 }
 
 // Fixture options of one office (owner) alone.
