@@ -334,6 +334,28 @@ TEST_F(Rv6540m, AcceptedOverflowPrintsTwoPagesWithTheColumnsRestarting) {
   EXPECT_TRUE(restart2);
 }
 
+// A filler line that falls on the top of page 2 is printed there, after
+// the page header and the column headings: its heavy top rule across the
+// full width on the first body row.
+TEST_F(Rv6540m, FillerAtThePageTopIsPrinted) {
+  setting(1040, 2);
+  acct(22, 56);         // with its (61, 9) line: the rest of page 1
+  add(Row{22, 61, 9});  // its group of one row under a two-character heading: one filler
+  add(Row{22, 61, 9});
+  add(Row{22, 61, 12});
+  for (int s = 0; s < 3; ++s) section(22);
+  add(Row{22, 61, 14});
+  add(Row{22, 61, 16});
+  run(2);
+  EXPECT_EQ(heads(), 2);
+  int top_rules = 0;
+  for (auto& k : recs("keisen"))
+    if (tr::num(k, "sheet") == 2 && tr::num(k, "by") == 2 && tr::num(k, "weight") == 8 &&
+        tr::num(k, "x1") == 1 && tr::num(k, "y1") == 1 && tr::num(k, "x2") == 115)
+      ++top_rules;
+  EXPECT_EQ(top_rules, 1);
+}
+
 // ---------------------------------------------------------------------------
 // Layouts and shading
 // ---------------------------------------------------------------------------
