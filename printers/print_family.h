@@ -196,14 +196,14 @@ LineSource line_source(const typename LineRef<M>::Elem* elems, int count) {
 // Items a body line needs while it is printed; the family loop owns them for
 // one pass (allocated at its start from the module's sizes, freed at its end).
 struct LineWork {
-  PRT_MOJI* moji = nullptr;   // the line's text items (Module::line_items)
-  int moji_cnt = 0;           // items to print for the prepared line
-  PRT_MOJI* kya = nullptr;    // footnote item
-  int kya_on = 0;             // 1 when the prepared line has a footnote item
-  PRT_KEISEN* row = nullptr;  // row rules (Module::row_rules)
-  PRT_KEISEN* col = nullptr;  // column rules (Module::col_rules)
-  int col_cnt = 0;            // column rules to print
-  PRT_KEISEN* ami = nullptr;  // shading box
+  PRT_MOJI* moji = nullptr;          // the line's text items (Module::line_items)
+  int moji_cnt = 0;                  // items to print for the prepared line
+  PRT_MOJI* kya = nullptr;           // footnote item
+  int kya_on = 0;                    // 1 when the prepared line has a footnote item
+  PRT_KEISEN* row = nullptr;         // row rules (Module::row_rules)
+  PRT_KEISEN* col = nullptr;         // column rules (Module::col_rules)
+  int col_cnt = 0;                   // column rules to print
+  PRT_KEISEN* ami = nullptr;         // shading box
   char (*text)[TEXT_LEN] = nullptr;  // one text per item, the items point here
 };
 
@@ -228,45 +228,45 @@ struct OverAnswer {
 
 // The statement-line expansion of get_kskamoku.
 struct Expansion {
-  int call = 2;                       // 2 RsbKsTenkai2, 3 RsbKsTenkai3
-  int flag = 0;                       // last argument of the call
+  int call = 2;                        // 2 RsbKsTenkai2, 3 RsbKsTenkai3
+  int flag = 0;                        // last argument of the call
   const char* label = "RsbKsTenkai2";  // call name of its failure log line
 };
 
 // ---- the module description --------------------------------------------------------
 struct Module {
-  const char* id = "";                      // module id of the log lines
-  int origin_x[2][2][4] = {};               // body origin x: [large][slot][statement type]
-  float first_line = 5.0f;                  // first body line
-  float last_line[2] = {53.0f, 62.0f};      // last body line: normal, large page
-  int head_y = HEAD_Y;                      // y of the page-head origin
-  int body_y0 = HEAD_Y;                     // body origin y = body_y0 + first * 120
-  int n_index = 5;                          // entries per position-table row
-  const PRT_KEISEN* bottom_tpl = nullptr;   // page-bottom rule template (null: none)
-  const SenIti* bottom_pos = nullptr;       // its position row
-  int line_items = 10;                      // text items (and texts) of a body line
-  int row_rules = 4;                        // row rules of a body line
-  int col_rules = 5;                        // column rules of a body line
-  const short* general = nullptr;           // general heading codes (set 0) read by get_general
-  int general_count = 0;                    //   their count (at most MAX_GENERAL)
+  const char* id = "";                     // module id of the log lines
+  int origin_x[2][2][4] = {};              // body origin x: [large][slot][statement type]
+  float first_line = 5.0f;                 // first body line
+  float last_line[2] = {53.0f, 62.0f};     // last body line: normal, large page
+  int head_y = HEAD_Y;                     // y of the page-head origin
+  int body_y0 = HEAD_Y;                    // body origin y = body_y0 + first * 120
+  int n_index = 5;                         // entries per position-table row
+  const PRT_KEISEN* bottom_tpl = nullptr;  // page-bottom rule template (null: none)
+  const SenIti* bottom_pos = nullptr;      // its position row
+  int line_items = 10;                     // text items (and texts) of a body line
+  int row_rules = 4;                       // row rules of a body line
+  int col_rules = 5;                       // column rules of a body line
+  const short* general = nullptr;          // general heading codes (set 0) read by get_general
+  int general_count = 0;                   //   their count (at most MAX_GENERAL)
   // policies
-  Decline decline = Decline::ExitAnswer;    // a declined overflow question
-  int over_pad = 8;                         // blanks before the counts caption: name bytes + over_pad
-  Expansion expand{};                       // statement-line expansion call, flag, log label
-  Classifier classify = classify_statement; // statement part -> data, footnote or neither
-  int extra_heading_lines = 0;              // lines a page's headings add to a pass with data
-  int capacity_extra = 0;                   // lines a body with data holds beyond last - first (1: both ends count)
-  bool unaiyo_code_in_label = false;        // a failed setting logs "RdbGetUNaiyo(<code>)"
+  Decline decline = Decline::ExitAnswer;     // a declined overflow question
+  int over_pad = 8;                          // blanks before the counts caption: name bytes + over_pad
+  Expansion expand{};                        // statement-line expansion call, flag, log label
+  Classifier classify = classify_statement;  // statement part -> data, footnote or neither
+  int extra_heading_lines = 0;               // lines a page's headings add to a pass with data
+  int capacity_extra = 0;             // lines a body with data holds beyond last - first (1: both ends count)
+  bool unaiyo_code_in_label = false;  // a failed setting logs "RdbGetUNaiyo(<code>)"
   // column of every position-table entry (null: the large-page flag; the
   // format-2 statements take their column format)
   int (*position_column)(const State&) = nullptr;
-  bool title2_in_kind12 = true;             // kind 12 reads the title with RdbGetKsTitle2 (false: never)
-  bool rules_at_top = false;  // rule-only lines print at the top of a later page too (false: dropped)
+  bool title2_in_kind12 = true;  // kind 12 reads the title with RdbGetKsTitle2 (false: never)
+  bool rules_at_top = false;     // rule-only lines print at the top of a later page too (false: dropped)
   const char* unaiyo_function = "get_unaiyou";  // function name of a failed setting's log line
   // hooks (each receives the module's record)
   void (*prn_page_head)(State&) = nullptr;  // page header and column headings (sets its origin)
   void (*after_origin)(State&, const Line& line) = nullptr;  // after the body origin at a headed page top
-  void (*set_font_pitch)(State&, int pitch) = nullptr;       // pitch and font calls (null: the family's order)
+  void (*set_font_pitch)(State&, int pitch) = nullptr;  // pitch and font calls (null: the family's order)
   // the module's page start, taken by the line advance, the keep-together
   // breaks and the line loop (null: the family's slots, new_page)
   void (*new_page)(State&, int bottom_rule) = nullptr;
@@ -336,7 +336,7 @@ struct State {
   float step = 1.0f;
   int data_count = 0;  // data lines of the pass being printed
 
-  DAT_KSTITLE title{};   // title record (read_title)
+  DAT_KSTITLE title{};    // title record (read_title)
   DAT_KSSHUPTR shuptr{};  // print settings; kept across calls (one pattern, one value per run)
   char general[MAX_GENERAL][MIDASI_LEN] = {};  // general headings (get_general)
 
@@ -454,7 +454,8 @@ void hide_column(PRT_MOJI* items, int c);
 void show_page_number(const State& st, PRT_MOJI* head, const MojiIti* head_pos, bool on);
 // Shading box of a line: code 1 to 4 (when the report shades) is a copy of
 // template code - 1 placed from row code - 1; any other code hides it.
-void set_ami(const State& st, PRT_KEISEN& box, int code, bool shades, const PRT_KEISEN* tpl, const SenIti* pos);
+void set_ami(const State& st, PRT_KEISEN& box, int code, bool shades, const PRT_KEISEN* tpl,
+             const SenIti* pos);
 
 // Account-name rules of set_kamoku_name (module values).
 struct NameRule {
@@ -537,7 +538,8 @@ Fitting set_gyo_pitch(State& st, const LineSource& src, Fit& fit, bool must_fit,
 // bytes + pad).
 std::string over_text(const char* name, int total, int capacity, int pad);
 // Asks when the pass does not fit; the answer by the module's decline policy.
-OverAnswer chk_gyo_over(const State& st, const Fit& fit, bool must_fit, const char* name, const char* caption);
+OverAnswer chk_gyo_over(const State& st, const Fit& fit, bool must_fit, const char* name,
+                        const char* caption);
 // Keep-together check before element i is prepared.
 void chk_kaipage(State& st, const LineSource& src, int i);
 // Top-of-page start of a body line: footnote parts start at line 0 without
@@ -557,7 +559,8 @@ void edit_kingaku(const State& st, char* out, double amount, double unit, int wi
 void edit_kingaku2(const State& st, char* out, double amount, double unit, int width, char flag);
 // edit_kingaku2 with the sign taken from another amount (the mark shows when
 // flag is '1' or sign is below zero).
-void edit_kingaku2_fugo(const State& st, char* out, double amount, double sign, double unit, int width, char flag);
+void edit_kingaku2_fugo(const State& st, char* out, double amount, double sign, double unit, int width,
+                        char flag);
 // An amount kept in hundredths: whole part, cap_a, hundredths, cap_b. Beyond
 // 14 digits it prints as the widest 14-digit value of its sign; a value that
 // is no number prints nothing; both are logged ("amount out of range").
@@ -570,11 +573,12 @@ void edit_kingaku_hasu2(const State& st, char* out, double amount, int width, co
 int get_kbn(const DBR_KSKAMOKU& line);
 // Bracket items left = items[3c-2], right = items[3c]; their texts go to
 // lbuf and rbuf.
-void set_kakko(const State& st, const DBR_KSKAMOKU& line, PRT_MOJI* items, int column, char* lbuf, char* rbuf);
+void set_kakko(const State& st, const DBR_KSKAMOKU& line, PRT_MOJI* items, int column, char* lbuf,
+               char* rbuf);
 // Amount column c of an account line: the amount (edit_kingaku) in item
 // 3c-1 between its brackets (set_kakko), or without them.
-void set_amount(const State& st, LineWork& w, const DBR_KSKAMOKU& line, int c, double amount, int width, char flag,
-                bool brackets);
+void set_amount(const State& st, LineWork& w, const DBR_KSKAMOKU& line, int c, double amount, int width,
+                char flag, bool brackets);
 // An amount item's text, and its edit width for the trace.
 void amount_item(PRT_MOJI& item, char* text, int width);
 void edit_kikan(const char* from, const char* to, char* from_out, char* to_out, short style);

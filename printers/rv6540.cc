@@ -6,6 +6,8 @@
 // the module's tables and its own steps: settings and headings, the page
 // header and the column-heading line, the items and rules of a line, and the
 // passes (the balance sheet always in two, each numbered on its own).
+#include "rv6540.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -13,14 +15,13 @@
 #include <string>
 
 #include "master_records.h"
-#include "noviksys.h"
 #include "novikprt.h"
+#include "noviksys.h"
 #include "novrdb.h"
 #include "novrps.h"
 #include "novrsb.h"
 #include "print_family.h"
 #include "prt_param.h"
-#include "rv6540.h"
 #include "statement_data.h"
 
 namespace rv6540 {
@@ -545,7 +546,8 @@ void set_gyo_moji(Rec& r, pf::LineWork& w, const DBR_KSKAMOKU& l) {
     return;
   }
   if (kind == KIND_FOOTNOTE) {
-    set_kya_moji(r, w, l.qk_chohyo, atol(std::string(l.qk_kscode, strnlen(l.qk_kscode, sizeof l.qk_kscode)).c_str()));
+    set_kya_moji(r, w, l.qk_chohyo,
+                 atol(std::string(l.qk_kscode, strnlen(l.qk_kscode, sizeof l.qk_kscode)).c_str()));
     return;
   }
   pf::copy_item(w.moji, kLine, sizeof(PRT_MOJI), 10);
@@ -683,7 +685,6 @@ void prn_sen_gyo(Rec& r, pf::LineWork&, const pf::Line& rule, const pf::Line& be
 // ---------------------------------------------------------------------------
 // Passes
 // ---------------------------------------------------------------------------
-
 
 void prn_pass(Rec& r, const pf::PassSpec& spec) {
   pf::Pass ps;

@@ -158,7 +158,8 @@ pf::OverAnswer set_gyo_pitch(ColSet& cs, int mask, const char* name) {
   const bool must_fit = cs.one_page == 1 || (cs.report == 5020 && cs.one_page == 2);
   pf::OverAnswer a = pf::chk_gyo_over(cs, cs.fit, must_fit, name, cs.title.qt_title);
   if (total > 0 && total < cap) cs.data_pitch = cap * pf::PITCH_NORMAL / total;
-  if (total <= 0 && cs.fit.trail > 0 && cs.fit.trail < cap) cs.foot_pitch = cap * pf::PITCH_NORMAL / cs.fit.trail;
+  if (total <= 0 && cs.fit.trail > 0 && cs.fit.trail < cap)
+    cs.foot_pitch = cap * pf::PITCH_NORMAL / cs.fit.trail;
   if (cs.fit.data == 0 && cs.fit.foot + cs.fit.k81 > 0) cs.foot_pitch = cs.data_pitch;
   const bool numbers = cs.fit.data > cap || cs.ncols > cs.per_set;
   for (int i = 1; i <= 2; ++i) {
@@ -323,7 +324,8 @@ void chk_kaipage(ColSet& cs, int n, int after) {
 
 void chk_kaipage_kya(ColSet& cs, int n, int after, int force) {
   (void)after;
-  if (cs.cur_line > 1.0f && (force == 1 || cs.cur_line - 1.0f + static_cast<float>(n) > cs.last)) new_page(cs);
+  if (cs.cur_line > 1.0f && (force == 1 || cs.cur_line - 1.0f + static_cast<float>(n) > cs.last))
+    new_page(cs);
 }
 
 // ---- pages ----------------------------------------------------------------------
@@ -438,7 +440,8 @@ void prn_goukei_gyo(ColSet& cs, const DAT_KSKAMOKU& row) {
       next_gyo(cs);
       break;
     case KIND_FOOTNOTE:
-      prn_kya_moji(cs, atol(std::string(row.qk_kscode, strnlen(row.qk_kscode, sizeof row.qk_kscode)).c_str()));
+      prn_kya_moji(cs,
+                   atol(std::string(row.qk_kscode, strnlen(row.qk_kscode, sizeof row.qk_kscode)).c_str()));
       next_gyo(cs);
       break;
     default:
@@ -667,7 +670,8 @@ int get_kskamoku(Rec& r, const char* type, const char* ptr, int mask) {
     if (part == 0) continue;
     for (int s = 0; s < r.sum_cnt; ++s) {
       const DAT_KSKAMOKU& src = r.sum_rows[s];
-      if (src.qk_chohyo != part || src.qk_type[0] != type[0] || src.qk_ptrcode[0] != ptr[0] || !src.ks_kingaku)
+      if (src.qk_chohyo != part || src.qk_type[0] != type[0] || src.qk_ptrcode[0] != ptr[0] ||
+          !src.ks_kingaku)
         continue;
       bool flagged = false;
       for (int c = 1; c <= K - 2; ++c) flagged = flagged || src.ks_kingaku[c].kg_flg != 0;
@@ -692,7 +696,8 @@ int get_kskamoku(Rec& r, const char* type, const char* ptr, int mask) {
   }
   {
     void* p = r.rows;
-    if (!grow(r, &p, sizeof(DAT_KSKAMOKU) * static_cast<size_t>(r.nrows + 1), "realloc_DAT_KSKAMOKU_Y")) return 0;
+    if (!grow(r, &p, sizeof(DAT_KSKAMOKU) * static_cast<size_t>(r.nrows + 1), "realloc_DAT_KSKAMOKU_Y"))
+      return 0;
     r.rows = static_cast<DAT_KSKAMOKU*>(p);
     memset(&r.rows[r.nrows], 0, sizeof(DAT_KSKAMOKU));
   }

@@ -18,10 +18,10 @@
 
 namespace rv6740 {
 
-constexpr int SET_MAX = 10;     // amount columns a set may hold
-constexpr int HEAD_LINES = 3;   // lines of a column heading
-constexpr int HEAD_TEXT = 81;   // one heading line and its NUL
-constexpr int HEAD_ITEMS = 7;   // page-header items
+constexpr int SET_MAX = 10;        // amount columns a set may hold
+constexpr int HEAD_LINES = 3;      // lines of a column heading
+constexpr int HEAD_TEXT = 81;      // one heading line and its NUL
+constexpr int HEAD_ITEMS = 7;      // page-header items
 constexpr int COLHEAD_ITEMS = 17;  // column-heading templates: the name column, four per position
 constexpr float COL_W = 19.0f;     // an amount column
 constexpr int HEAD_COLS = 18;      // display columns of a heading line
@@ -39,10 +39,10 @@ enum { H_NAME, H_NET, H_SECOND, H_POINT, H_SUFFIX, H_OFFICE, H_COUNT };
 
 // What a module does its own way; a null hook is this layer's.
 struct Hooks {
-  void (*page_start)(pf::State&) = nullptr;                   // a new page (layer: the family's slot advance)
-  void (*retsu_midasi)(pf::State&, int c, int f) = nullptr;   // headings of a set (layer: one row of names)
-  void (*koumoku_midasi)(pf::State&) = nullptr;               // the heading block (layer: one row)
-  const char* (*col_name)(pf::State&, int c) = nullptr;       // heading of pass column c (one-row headings)
+  void (*page_start)(pf::State&) = nullptr;                  // a new page (layer: the family's slot advance)
+  void (*retsu_midasi)(pf::State&, int c, int f) = nullptr;  // headings of a set (layer: one row of names)
+  void (*koumoku_midasi)(pf::State&) = nullptr;              // the heading block (layer: one row)
+  const char* (*col_name)(pf::State&, int c) = nullptr;      // heading of pass column c (one-row headings)
 };
 
 struct ColSet : pf::State {
@@ -50,13 +50,13 @@ struct ColSet : pf::State {
   const Hooks* hooks;
 
   // values of the call
-  int per_set = 4;                     // amount columns a set holds
-  bool k12 = false;                    // the kind-12 template set
-  float head_back = 3.0f;              // the page head leaves the current line at first - head_back
-  int report = 0;                      // report code
-  short one_page = 0;                  // one-page (1) or split (2, balance sheet) setting
+  int per_set = 4;                        // amount columns a set holds
+  bool k12 = false;                       // the kind-12 template set
+  float head_back = 3.0f;                 // the page head leaves the current line at first - head_back
+  int report = 0;                         // report code
+  short one_page = 0;                     // one-page (1) or split (2, balance sheet) setting
   short name_width = 0, total_width = 0;  // default fitting widths: account lines, total lines
-  const PRT_MOJI* head_tpl = nullptr;  // the module's page-header template (x of the page number)
+  const PRT_MOJI* head_tpl = nullptr;     // the module's page-header template (x of the page number)
 
   // the pass: rows + 1 (the all-zero sentinel), each row with its own cells
   DAT_KSKAMOKU* rows = nullptr;
@@ -71,23 +71,23 @@ struct ColSet : pf::State {
   char unit_text[pf::MIDASI_LEN] = {};
 
   // position state besides the family's (cur_line, first, last, capacity, pages)
-  int origin_y = 0;                 // current origin y of the items
+  int origin_y = 0;  // current origin y of the items
   int data_pitch = pf::PITCH_NORMAL;
   int foot_pitch = pf::PITCH_NORMAL;
-  int foot_pages = 0;               // footnote pages of the pass (not numbered)
-  int page_no = 0;                  // page number of the header: pages - footnote pages
-  pf::Fit fit{};                    // counts of the pass
+  int foot_pages = 0;  // footnote pages of the pass (not numbered)
+  int page_no = 0;     // page number of the header: pages - footnote pages
+  pf::Fit fit{};       // counts of the pass
 
   // templates of the set in use; prn_retsu writes their per-set fields
-  PRT_MOJI head[HEAD_ITEMS] = {};   // page header (the module fills it)
+  PRT_MOJI head[HEAD_ITEMS] = {};  // page header (the module fills it)
   PRT_MOJI colhead[COLHEAD_ITEMS] = {};
-  PRT_MOJI names[4] = {};           // centred, ordinary and full-width names, footnote text
+  PRT_MOJI names[4] = {};  // centred, ordinary and full-width names, footnote text
   PRT_MOJI amount{};
-  PRT_KEISEN hrule[4] = {};         // heading block: top and bottom, frame, name column, separators
-  PRT_KEISEN rrule[6] = {};         // body: frame, name column, separators, rule above, closing, total underline
-  PRT_KEISEN ami[4] = {};           // shading codes 1 to 4
+  PRT_KEISEN hrule[4] = {};  // heading block: top and bottom, frame, name column, separators
+  PRT_KEISEN rrule[6] = {};  // body: frame, name column, separators, rule above, closing, total underline
+  PRT_KEISEN ami[4] = {};    // shading codes 1 to 4
   PRT_KEISEN title_line{};
-  float name_edge = 31.0f;          // x of the name column's right edge
+  float name_edge = 31.0f;  // x of the name column's right edge
 
   // headings of the set being printed
   PRT_MOJI work[1 + HEAD_LINES * SET_MAX] = {};

@@ -31,7 +31,7 @@
 namespace {
 
 constexpr int EXIT_USAGE = 2;
-constexpr int EXIT_LOST_OUTPUT = 3;       // rv4100 ended with 0, but output was lost
+constexpr int EXIT_LOST_OUTPUT = 3;        // rv4100 ended with 0, but output was lost
 constexpr size_t kMaxLogRead = 64u << 20;  // of the log appended during one run
 
 // The stored record, removed however this process ends.
@@ -184,7 +184,8 @@ int main(int argc, char** argv) {
             l.count > 1 ? (" and " + std::to_string(l.count - 1) + " more in the log").c_str() : "");
   }
   if (rc == 0 && run.any_loss) {
-    fprintf(stderr, "novik-print: completed with failures (exit code %d); see %s\n", EXIT_LOST_OUTPUT, log.c_str());
+    fprintf(stderr, "novik-print: completed with failures (exit code %d); see %s\n", EXIT_LOST_OUTPUT,
+            log.c_str());
     LsExitProcess(EXIT_LOST_OUTPUT);
   }
   LsExitProcess(rc);

@@ -77,8 +77,8 @@ RunReport read_run(const std::string& log_text, long self) {
   for (bool grew = true; grew;) {
     grew = false;
     for (const LogLine& l : lines)
-      if (l.module == "noviksys" && l.function == "spawn" && starts(l.label, "started: ") && tree.count(l.pid) &&
-          tree.insert(l.code).second)
+      if (l.module == "noviksys" && l.function == "spawn" && starts(l.label, "started: ") &&
+          tree.count(l.pid) && tree.insert(l.code).second)
         grew = true;
   }
   RunReport r;
@@ -90,11 +90,13 @@ RunReport read_run(const std::string& log_text, long self) {
       if (!path.empty() && seen.insert(path).second) r.pdfs.push_back(path);
       continue;
     }
-    if (l.function == "signal" && (starts(l.label, "interrupted") || starts(l.label, "parent lost")) && !r.interrupted) {
+    if (l.function == "signal" && (starts(l.label, "interrupted") || starts(l.label, "parent lost")) &&
+        !r.interrupted) {
       r.interrupted = true;
       r.interrupt = l;
     }
-    if (l.module == "novik" && (l.label == "no pages printed" || l.label == "no print job")) r.no_pages.push_back(l);
+    if (l.module == "novik" && (l.label == "no pages printed" || l.label == "no print job"))
+      r.no_pages.push_back(l);
     if (starts(l.label, "printer module not built") ||
         (l.module == "noviksys" && l.function == "LsCreateProcessWait" && starts(l.label, "cannot start ")))
       r.skipped.push_back(l);

@@ -11,10 +11,10 @@
 namespace novik::file {
 
 struct ReadOptions {
-  size_t max = 1u << 20;   // bytes read at most
-  bool cut = false;        // false: a longer file is refused; true: read up to max
-  bool follow = true;      // false: a final symbolic link is refused
-  off_t offset = 0;        // where reading starts
+  size_t max = 1u << 20;  // bytes read at most
+  bool cut = false;       // false: a longer file is refused; true: read up to max
+  bool follow = true;     // false: a final symbolic link is refused
+  off_t offset = 0;       // where reading starts
 };
 
 // Reads path into out. False with why set ("not a regular file", "larger

@@ -758,7 +758,7 @@ void put_moji(State& s, float bx, float by, int index, const PRT_MOJI& m) {
     sh.draws.push_back(std::move(d));
   }
   Line line("moji");
-  line      .i("sheet", s.doc.pages + 1)
+  line.i("sheet", s.doc.pages + 1)
       .i("i", index)
       .d("bx", bx)
       .d("by", by)

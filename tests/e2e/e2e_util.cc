@@ -18,8 +18,8 @@ extern char** environ;
 
 namespace e2e {
 
-Run run(const std::string& program, const std::vector<std::string>& args,
-        const std::vector<std::string>& env, long fsize_limit) {
+Run run(const std::string& program, const std::vector<std::string>& args, const std::vector<std::string>& env,
+        long fsize_limit) {
   Run r;
   int out[2], err[2];
   if (pipe2(out, O_CLOEXEC) != 0 || pipe2(err, O_CLOEXEC) != 0) return r;

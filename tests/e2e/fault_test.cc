@@ -7,6 +7,7 @@
 // (root); otherwise the same failure comes from a 40 KiB RLIMIT_FSIZE on the
 // run. A read-only database lies on a tmpfs remounted read-only (root only).
 #include <dirent.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
@@ -15,8 +16,6 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <fcntl.h>
 
 #include <algorithm>
 #include <chrono>
@@ -112,7 +111,7 @@ class Fault : public ::testing::Test {
 };
 
 // The statements of company 1 on DISPLAY, and the same to the printer.
-const std::vector<std::string> kStatements = {"3200 = 1", "4200/1 = 1", "4200/2 = 1",
+const std::vector<std::string> kStatements = {"3200 = 1",   "4200/1 = 1", "4200/2 = 1",
                                               "4200/3 = 1", "4200/4 = 1", "4200/5 = 1"};
 
 struct Row {
@@ -121,12 +120,12 @@ struct Row {
   // the file-size limit of the run.
   std::function<std::string(Fault&, long& fsize)> setup;
   std::vector<std::string> items;
-  int rv4100;           // rv4100's code as novik-print reports it (NOT_STARTED)
-  int status;           // novik-print's status as a shell sees it
-  const char* log;      // in the log ("" none)
-  const char* out;      // in novik-print's stdout ("" nothing checked)
-  const char* err;      // in its stderr ("" nothing checked)
-  bool pdf;             // a PDF is listed
+  int rv4100;       // rv4100's code as novik-print reports it (NOT_STARTED)
+  int status;       // novik-print's status as a shell sees it
+  const char* log;  // in the log ("" none)
+  const char* out;  // in novik-print's stdout ("" nothing checked)
+  const char* err;  // in its stderr ("" nothing checked)
+  bool pdf;         // a PDF is listed
 };
 
 void corrupt(const std::string& path) {
@@ -135,7 +134,8 @@ void corrupt(const std::string& path) {
 }
 
 const Row kRows[] = {
-    {"clean run", [](Fault&, long&) { return std::string(); }, kStatements, 0, 0, "\tpdf: ", "pdf: ", "", true},
+    {"clean run", [](Fault&, long&) { return std::string(); }, kStatements, 0, 0, "\tpdf: ", "pdf: ", "",
+     true},
     {"output directory full",
      [](Fault& t, long& fsize) {
        std::string out = t.fx->output_dir();
@@ -147,15 +147,16 @@ const Row kRows[] = {
        }
        return std::string();
      },
-     kStatements, 0, 3, "pdf write failed: ", "no pages were printed", "an output could not be written", false},
+     kStatements, 0, 3, "pdf write failed: ", "no pages were printed", "an output could not be written",
+     false},
     {"output directory unwritable (a file stands in its path)",
      [](Fault& t, long&) {
        std::ofstream(t.fx->dir() + "/blocker") << "x";
        t.conf("output = " + t.fx->dir() + "/blocker/out\n");
        return std::string();
      },
-     kStatements, 0, 3, "cannot create output directory: ", "no pages were printed", "an output could not be written",
-     false},
+     kStatements, 0, 3, "cannot create output directory: ", "no pages were printed",
+     "an output could not be written", false},
     {"output directory missing (made)",
      [](Fault& t, long&) {
        t.conf("output = " + t.fx->dir() + "/new/out\n");
@@ -185,7 +186,8 @@ const Row kRows[] = {
        corrupt(t.fx->db_path("ofc01"));
        return std::string();
      },
-     kStatements, 0, 3, "file is not a database", "no pages were printed", "a database could not be opened", false},
+     kStatements, 0, 3, "file is not a database", "no pages were printed", "a database could not be opened",
+     false},
     {"database missing a table",
      [](Fault& t, long&) {
        return t.fx->exec("ofc01", "drop table dbr_kskamoku") ? std::string() : t.fx->error();
@@ -216,9 +218,22 @@ const Row kRows[] = {
        t.conf("[print]\nprinter_command = /bin/false\n");
        return std::string();
      },
-     {"3200 = 2", "4200/5 = 1"}, 0, 3, "\tprinter: ", "pdf: ", "the printer command failed", true},
-    {"nothing selected", [](Fault&, long&) { return std::string(); }, {"3200 = 1"}, 0, 0, "no pages printed",
-     "no pages were printed: novik PrtEnd: no pages printed", "", false},
+     {"3200 = 2", "4200/5 = 1"},
+     0,
+     3,
+     "\tprinter: ",
+     "pdf: ",
+     "the printer command failed",
+     true},
+    {"nothing selected",
+     [](Fault&, long&) { return std::string(); },
+     {"3200 = 1"},
+     0,
+     0,
+     "no pages printed",
+     "no pages were printed: novik PrtEnd: no pages printed",
+     "",
+     false},
 };
 
 class FaultRow : public Fault, public ::testing::WithParamInterface<int> {};
@@ -235,7 +250,9 @@ TEST_P(FaultRow, IsToldAndLeavesOnlyValidPdfs) {
   std::string log = fx->log_text();
   EXPECT_EQ(row.rv4100, rv4100_code(r.out)) << r.out << r.err;
   EXPECT_EQ(row.status, r.status) << r.out << r.err;
-  auto has = [](const std::string& text, const char* want) { return !*want || text.find(want) != std::string::npos; };
+  auto has = [](const std::string& text, const char* want) {
+    return !*want || text.find(want) != std::string::npos;
+  };
   EXPECT_TRUE(has(log, row.log)) << row.log << "\n" << log;
   EXPECT_TRUE(has(r.out, row.out)) << row.out << "\n" << r.out;
   EXPECT_TRUE(has(r.err, row.err)) << row.err << "\n" << r.err;
@@ -307,9 +324,9 @@ class Interrupted : public ::testing::Test {
   void SetUp() override {
     dir = e2e::make_temp_dir("novik-interrupt");
     ASSERT_FALSE(dir.empty());
-    e2e::Run g = e2e::run(NOVIK_BIN_DIR "/gen_corp", {dir, "--companies", "1", "--lines", "20000", "--schema",
-                                                     std::string(NOVIK_SOURCE_DIR) + "/db", "--programs",
-                                                     NOVIK_BIN_DIR});
+    e2e::Run g = e2e::run(NOVIK_BIN_DIR "/gen_corp",
+                          {dir, "--companies", "1", "--lines", "20000", "--schema",
+                           std::string(NOVIK_SOURCE_DIR) + "/db", "--programs", NOVIK_BIN_DIR});
     ASSERT_EQ(0, g.status) << g.out << g.err;
   }
   void TearDown() override { fs::remove_all(dir); }
@@ -382,8 +399,9 @@ TEST_F(Interrupted, AKilledCallerLeavesNoProgramRunning) {
   do {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     log = e2e::read_file(dir + "/novik.log");
-  } while ((log.find("\trv4100\tsignal\t") == std::string::npos || log.find("\tpdf: ") == std::string::npos) &&
-           std::chrono::steady_clock::now() < until);
+  } while (
+      (log.find("\trv4100\tsignal\t") == std::string::npos || log.find("\tpdf: ") == std::string::npos) &&
+      std::chrono::steady_clock::now() < until);
   EXPECT_NE(std::string::npos, log.find("\trv4100\tsignal\t")) << log;
   std::this_thread::sleep_for(std::chrono::milliseconds(200));
   check_pdfs(dir);

@@ -1,18 +1,16 @@
 // The amount, bracket and period editors of the print family, on amounts
 // and texts of any value.
+#include <sqlite3.h>
+#include <sys/stat.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <string>
 
-#include <sqlite3.h>
-#include <sys/stat.h>
-
 #include "fuzz_env.h"
 #include "novrdb.h"
 #include "print_family.h"
-
-
 
 namespace {
 

@@ -128,10 +128,13 @@ TEST(Conditions, BadLinesNameTheFileAndLine) {
       {"printer = \"" + std::string(128, 'p') + "\"\n", "f.cond:4: printer text longer than 127 bytes"},
       {"230 =\n", "f.cond:4: item 230 has no value"},
       // not UTF-8 is called that, never a CP932 problem
-      {"530/0 = \"\xC0\x80\"\n", "f.cond:4: not UTF-8 text"},      // overlong NUL
-      {"530/0 = \"\xED\xA0\x80\"\n", "f.cond:4: not UTF-8 text"},  // a surrogate
+      {"530/0 = \"\xC0\x80\"\n", "f.cond:4: not UTF-8 text"},          // overlong NUL
+      {"530/0 = \"\xED\xA0\x80\"\n", "f.cond:4: not UTF-8 text"},      // a surrogate
       {"530/0 = \"\xF4\x90\x80\x80\"\n", "f.cond:4: not UTF-8 text"},  // past U+10FFFF
-      {std::string("530/0 = \"2024\0" "0401\"\n", 17), "f.cond:4: a NUL byte in the line"},
+      {std::string("530/0 = \"2024\0"
+                   "0401\"\n",
+                   17),
+       "f.cond:4: a NUL byte in the line"},
       // the pattern goes on as one digit: the last pattern item decides
       {"4250 = 7\n", "f.cond:4: pattern number 10 (item 4250) is not a single digit"},
       {"4170 = -1\n", "f.cond:4: pattern number -1 (item 4170) is not a single digit"},

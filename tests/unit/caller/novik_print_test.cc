@@ -1,7 +1,7 @@
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <gtest/gtest.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -182,20 +182,24 @@ TEST(NovikPrint, TellsTheFailuresAndTheRunWithoutPages) {
     const char* what;
     const char* exit;  // STUB_EXIT
     bool pdf;
-    const char* log;   // STUB_LOG
+    const char* log;  // STUB_LOG
     int status;
-    const char* out;   // in stdout
-    const char* err;   // in stderr ("" none expected)
+    const char* out;  // in stdout
+    const char* err;  // in stderr ("" none expected)
   } cases[] = {
       {"clean", "0", true, "", 0, "pdf: ", ""},
       {"nothing selected", "0", false, "novik|PrtEnd|no pages printed|0", 0,
        "no pages were printed: novik PrtEnd: no pages printed (code 0)", ""},
       {"no log line at all", "0", false, "", 0, "no pages were printed: the log ", ""},
       {"output lost", "0", true, "novik|PrtEnd|pdf write failed: /x.pdf: No space left on device|28", 3, "",
-       "novik-print: an output could not be written: novik PrtEnd: pdf write failed: /x.pdf: No space left on "
+       "novik-print: an output could not be written: novik PrtEnd: pdf write failed: /x.pdf: No space left "
+       "on "
        "device (code 28)\nnovik-print: completed with failures (exit code 3)"},
-      {"database", "0", false, "novodbc|connect|file is not a database|26;rv4100|initial_shori|RdbConnect[ofc]|-26",
-       3, "no pages were printed", "novik-print: a database could not be opened: novodbc connect: file is not a database (code 26) and 1 more"},
+      {"database", "0", false,
+       "novodbc|connect|file is not a database|26;rv4100|initial_shori|RdbConnect[ofc]|-26", 3,
+       "no pages were printed",
+       "novik-print: a database could not be opened: novodbc connect: file is not a database (code 26) and 1 "
+       "more"},
       {"printer", "0", true, "novik|PrtEnd|printer: /x.pdf|1", 3, "", "the printer command failed"},
       {"fonts", "0", true, "novik|PrtNewPage|font IPAexMincho not found, printing with no font|1", 3, "",
        "fonts not found"},
@@ -230,7 +234,8 @@ TEST(NovikPrint, RefusesADirectoryOrFifoForItsFiles) {
   ASSERT_EQ(0, mkfifo(fifo.c_str(), 0600));
   r = site.run({"--conf", site.dir + "/package.conf", fifo});
   EXPECT_EQ(2, r.status);
-  EXPECT_NE(std::string::npos, r.err.find("fifo.cond: cannot read the print-condition file: not a regular file"))
+  EXPECT_NE(std::string::npos,
+            r.err.find("fifo.cond: cannot read the print-condition file: not a regular file"))
       << r.err;
   EXPECT_FALSE(std::filesystem::exists(site.dir + "/stub.txt"));
 }

@@ -23,7 +23,8 @@ TEST(RunReport, OnlyTheOwnProcessTreeCounts) {
   // 10 is us; 11 our rv4100, 12 its child (which logs before its parent's
   // line); 20 and 21 another run sharing the log.
   std::string log = line(12, "novik", "PrtEnd", "pdf: /out/child.pdf", 0) + started(10, 11) +
-                    started(20, 21) + started(11, 12) + line(21, "novik", "PrtEnd", "pdf: /out/other.pdf", 0) +
+                    started(20, 21) + started(11, 12) +
+                    line(21, "novik", "PrtEnd", "pdf: /out/other.pdf", 0) +
                     line(21, "novodbc", "connect", "file is not a database", 26) +
                     line(11, "novik", "PrtEnd", "pdf: /out/main.pdf", 0) +
                     line(11, "novik", "PrtEnd", "pdf: /out/main.pdf", 0) + "a broken line\n";
@@ -42,15 +43,19 @@ TEST(RunReport, FailuresThatCostOutputAreSorted) {
       {line(11, "novrps", "RsbKsTenkai2", "prepare", -1), caller::LOSS_DB_READ},
       {line(11, "rv6240", "get_kskamoku", "RsbKsTenkai2", -1), caller::LOSS_DB_READ},
       {line(11, "rv4100", "Dba_cnt_kszteki", "SqlSelect", -1001), caller::LOSS_DB_READ},
-      {line(11, "novik", "PrtEnd", "pdf write failed: /o/a.pdf: No space left on device", 28), caller::LOSS_OUTPUT},
-      {line(11, "novik", "PrtNewPage", "png write failed: /o/a-p001.png: File too large", 27), caller::LOSS_OUTPUT},
+      {line(11, "novik", "PrtEnd", "pdf write failed: /o/a.pdf: No space left on device", 28),
+       caller::LOSS_OUTPUT},
+      {line(11, "novik", "PrtNewPage", "png write failed: /o/a-p001.png: File too large", 27),
+       caller::LOSS_OUTPUT},
       {line(11, "novik", "PrtNewPage", "cannot create pdf: /o/a.pdf.part: Permission denied", 13),
        caller::LOSS_OUTPUT},
-      {line(11, "novik", "PrtTrace", "trace write failed: /t: No space left on device", 28), caller::LOSS_OUTPUT},
+      {line(11, "novik", "PrtTrace", "trace write failed: /t: No space left on device", 28),
+       caller::LOSS_OUTPUT},
       {line(11, "novik", "PrtEnd", "printer: /o/a.pdf", 1), caller::LOSS_PRINTER},
       {line(11, "novik", "PrtEnd", "cannot start printer command: lpx: No such file or directory", 2),
        caller::LOSS_PRINTER},
-      {line(11, "novik", "PrtNewPage", "font IPAexMincho not found, printing with DejaVu Sans", 1), caller::LOSS_FONTS},
+      {line(11, "novik", "PrtNewPage", "font IPAexMincho not found, printing with DejaVu Sans", 1),
+       caller::LOSS_FONTS},
       // not a loss
       {line(11, "novik", "PrtEnd", "printer: /o/a.pdf", 0), caller::LOSS_KINDS},
       {line(11, "novik", "RdbConnect", "connect: ofc01", 0), caller::LOSS_KINDS},

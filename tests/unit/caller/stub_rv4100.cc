@@ -44,8 +44,8 @@ int main(int argc, char** argv) {
     b = e == std::string::npos ? lines.size() : e + 1;
     size_t p1 = l.find('|'), p2 = l.find('|', p1 + 1), p3 = l.find('|', p2 + 1);
     if (p3 == std::string::npos) continue;
-    RcmPutLog(l.substr(0, p1).c_str(), l.substr(p1 + 1, p2 - p1 - 1).c_str(), l.substr(p2 + 1, p3 - p2 - 1).c_str(),
-              atoi(l.substr(p3 + 1).c_str()));
+    RcmPutLog(l.substr(0, p1).c_str(), l.substr(p1 + 1, p2 - p1 - 1).c_str(),
+              l.substr(p2 + 1, p3 - p2 - 1).c_str(), atoi(l.substr(p3 + 1).c_str()));
   }
   const char* code = getenv("STUB_EXIT");
   LsExitProcess(code ? atoi(code) : 0);

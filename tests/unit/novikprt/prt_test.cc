@@ -713,7 +713,8 @@ TEST_F(Prt, ATraceThatIsALinkOrAFifoIsRefusedAndSaid) {
     Moji m(2, 1, "x");
     put(m);
     PrtEnd();
-    EXPECT_NE(log_text().find("cannot open trace: " + trace + ": " + c.cause), std::string::npos) << log_text();
+    EXPECT_NE(log_text().find("cannot open trace: " + trace + ": " + c.cause), std::string::npos)
+        << log_text();
     EXPECT_FALSE(fs::exists(victim));
     novik::prt::set_write_fn(nullptr);
   }

@@ -68,7 +68,8 @@ TEST(CreateProcessWait, SignalsAndProgramsThatCannotStart) {
   std::string huge(4u << 20, 'x');
   EXPECT_EQ(-1, run({"exit", "0", huge}));
   std::string log = conf.read("novik.log");
-  EXPECT_NE(std::string::npos, log.find("cannot start " + conf.dir + "/no-such-program: No such file or directory"))
+  EXPECT_NE(std::string::npos,
+            log.find("cannot start " + conf.dir + "/no-such-program: No such file or directory"))
       << log.substr(0, 2000);
   EXPECT_NE(std::string::npos, log.find(": Argument list too long\t")) << log.substr(0, 2000);
 }

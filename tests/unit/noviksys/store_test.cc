@@ -92,21 +92,33 @@ TEST(TempStore, AnExistingStoreIsCheckedNeverTakenOver) {
     int mode_after;       // mode that the directory keeps (-1: not checked)
   };
   const Case cases[] = {
-      {"ours 0755", [](const std::string& p, const std::string&) { return mkdir(p.c_str(), 0755) | chmod(p.c_str(), 0755); },
+      {"ours 0755",
+       [](const std::string& p, const std::string&) {
+         return mkdir(p.c_str(), 0755) | chmod(p.c_str(), 0755);
+       },
        nullptr, 0755},
-      {"group-writable", [](const std::string& p, const std::string&) { return mkdir(p.c_str(), 0770) | chmod(p.c_str(), 0770); },
+      {"group-writable",
+       [](const std::string& p, const std::string&) {
+         return mkdir(p.c_str(), 0770) | chmod(p.c_str(), 0770);
+       },
        "is writable by other users", 0770},
-      {"world-writable", [](const std::string& p, const std::string&) { return mkdir(p.c_str(), 0777) | chmod(p.c_str(), 0777); },
+      {"world-writable",
+       [](const std::string& p, const std::string&) {
+         return mkdir(p.c_str(), 0777) | chmod(p.c_str(), 0777);
+       },
        "is writable by other users", 0777},
       {"a link to a directory",
        [](const std::string& p, const std::string& d) {
          return mkdir((d + "/real").c_str(), 0700) | symlink((d + "/real").c_str(), p.c_str());
        },
        "is a symbolic link, not a directory", -1},
-      {"a regular file", [](const std::string& p, const std::string&) { return std::ofstream(p) << "x" ? 0 : -1; },
+      {"a regular file",
+       [](const std::string& p, const std::string&) { return std::ofstream(p) << "x" ? 0 : -1; },
        "is a regular file, not a directory", -1},
       {"another user's",
-       [](const std::string& p, const std::string&) { return mkdir(p.c_str(), 0700) | chown(p.c_str(), 65534, 65534); },
+       [](const std::string& p, const std::string&) {
+         return mkdir(p.c_str(), 0700) | chown(p.c_str(), 65534, 65534);
+       },
        "belongs to another user", 0700},
   };
   for (const Case& c : cases) {
@@ -127,7 +139,8 @@ TEST(TempStore, AnExistingStoreIsCheckedNeverTakenOver) {
       std::string problem = LsTempDirProblem();
       EXPECT_EQ(0u, problem.find("store " + path + ": " + c.problem)) << problem;
       EXPECT_NE(std::string::npos, conf.read("novik.log").find(problem)) << conf.read("novik.log");
-      EXPECT_FALSE(std::filesystem::exists(conf.dir + "/real/" + "tmp")) << "nothing written through the link";
+      EXPECT_FALSE(std::filesystem::exists(conf.dir + "/real/" + "tmp"))
+          << "nothing written through the link";
     }
     if (c.mode_after >= 0) {
       EXPECT_EQ(c.mode_after, mode_of(path));

@@ -119,12 +119,14 @@ void refused_log(void (*make)(const std::string& path, const std::string& dir), 
 }
 
 TEST(RcmPutLog, RefusesALinkAndSaysSoOnce) {
-  refused_log([](const std::string& p, const std::string& d) { (void)symlink((d + "/victim").c_str(), p.c_str()); },
-              "Too many levels of symbolic links");
+  refused_log(
+      [](const std::string& p, const std::string& d) { (void)symlink((d + "/victim").c_str(), p.c_str()); },
+      "Too many levels of symbolic links");
 }
 
 TEST(RcmPutLog, RefusesAFifoAndSaysSoOnce) {
-  refused_log([](const std::string& p, const std::string&) { mkfifo(p.c_str(), 0600); }, "not a regular file");
+  refused_log([](const std::string& p, const std::string&) { mkfifo(p.c_str(), 0600); },
+              "not a regular file");
 }
 
 // Paths are UTF-8 as they are; only package texts pass through CP932.

@@ -450,10 +450,10 @@ TEST_F(Rv6240, BalanceSheetHeaderInSystemKind11) {
 // (layouts 0 and 2) has 89 columns, the large page (1 and 3) 107.
 struct HeadSpanCase {
   int layout, syskind;
-  int title_w;     // title: column 1, this width
-  int number_x;    // page number (its mark 5 columns further)
-  int colhead_w;   // name-column heading: column 1, this width
-  int period_w;    // period-to text (joined period text in kind 12)
+  int title_w;    // title: column 1, this width
+  int number_x;   // page number (its mark 5 columns further)
+  int colhead_w;  // name-column heading: column 1, this width
+  int period_w;   // period-to text (joined period text in kind 12)
 };
 
 class Rv6240HeadSpan : public Rv6240, public ::testing::WithParamInterface<HeadSpanCase> {};
@@ -463,8 +463,9 @@ TEST_P(Rv6240HeadSpan, PageSizeColumns) {
   setting(4520, 1);  // kind 12: the joined period text flush right in its width
   exec("insert or replace into ks_midasi (md_set, md_code, md_text) values (0, 2, 'PG');");  // page mark
   if (c.syskind == 12) {  // the title by accounting standard
-    exec("insert or replace into dbr_kstitle (qt_type, qt_ptrcode, qt_shurui, qt_kkijyun, qt_title) values "
-         "('0', '1', 13, '1', 'T13');");
+    exec(
+        "insert or replace into dbr_kstitle (qt_type, qt_ptrcode, qt_shurui, qt_kkijyun, qt_title) values "
+        "('0', '1', 13, '1', 'T13');");
     g_kkijyun = 1;
   }
   add_lines(22, 60);  // two pages: the page numbers show
@@ -499,10 +500,11 @@ TEST_P(Rv6240HeadSpan, PageSizeColumns) {
   for (double mid : under) EXPECT_DOUBLE_EQ(mid, c.title_w / 2.0 + 1.0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Layouts, Rv6240HeadSpan,
-                         ::testing::Values(HeadSpanCase{0, 11, 89, 83, 30, 89}, HeadSpanCase{1, 11, 107, 101, 41, 107},
-                                           HeadSpanCase{2, 11, 89, 83, 30, 89}, HeadSpanCase{3, 11, 107, 101, 41, 107},
-                                           HeadSpanCase{0, 12, 89, 83, 30, 74}, HeadSpanCase{1, 12, 107, 101, 41, 91}));
+INSTANTIATE_TEST_SUITE_P(
+    Layouts, Rv6240HeadSpan,
+    ::testing::Values(HeadSpanCase{0, 11, 89, 83, 30, 89}, HeadSpanCase{1, 11, 107, 101, 41, 107},
+                      HeadSpanCase{2, 11, 89, 83, 30, 89}, HeadSpanCase{3, 11, 107, 101, 41, 107},
+                      HeadSpanCase{0, 12, 89, 83, 30, 74}, HeadSpanCase{1, 12, 107, 101, 41, 91}));
 
 TEST_F(Rv6240, CorporationStyleThreeMovesTheBalanceSheetUp) {
   setting(3660, 3);
@@ -768,7 +770,8 @@ TEST_P(Rv6240TotalLine, UnderlineUnderTheTotal) {
   run(c.row, 0, 4, c.syskind);
   std::vector<std::pair<double, double>> under;  // (x1, x2) of rules at a line's bottom
   for (auto& k : recs("keisen"))
-    if (tr::num(k, "y1") == 2 && tr::num(k, "y2") == 2 && tr::num(k, "x1") == 44) under.emplace_back(44, tr::num(k, "x2"));
+    if (tr::num(k, "y1") == 2 && tr::num(k, "y2") == 2 && tr::num(k, "x1") == 44)
+      under.emplace_back(44, tr::num(k, "x2"));
   EXPECT_EQ(under, (std::vector<std::pair<double, double>>{{44, c.x2}}));
 }
 

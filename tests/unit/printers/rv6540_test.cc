@@ -230,12 +230,13 @@ TEST_F(Rv6540, FailedAssetsExpansionIsLoggedAndTheLiabilitiesPrint) {
   add_lines(1, 2, "A");
   add_lines(2, 2, "B");
   // a view that cannot give the asset rows: the expansion of that part fails
-  exec("alter table dbr_kskamoku rename to kskamoku_rows;"
-       "create view dbr_kskamoku as select qk_type, qk_ptrcode, qk_chohyo, qk_jun, qk_kscode, qk_rison, "
-       "case when qk_chohyo = 1 then zeroblob(2000000000) else qk_name end as qk_name, qk_seisitu, "
-       "qk_golevel, qk_sakujof, qk_tuikaf, qk_karikasi, qk_kasan, qk_out, qk_mout, qk_gakuout, qk_michi, "
-       "qk_ryotan, qk_gakuichi, qk_outgaku, qk_sen, qk_outsen, qk_ami, qk_sankaku, qk_gakukak, qk_shokei, "
-       "qk_oshokei, qk_kaipage, qk_kingaku1, qk_kingaku2, qk_zogen from kskamoku_rows;");
+  exec(
+      "alter table dbr_kskamoku rename to kskamoku_rows;"
+      "create view dbr_kskamoku as select qk_type, qk_ptrcode, qk_chohyo, qk_jun, qk_kscode, qk_rison, "
+      "case when qk_chohyo = 1 then zeroblob(2000000000) else qk_name end as qk_name, qk_seisitu, "
+      "qk_golevel, qk_sakujof, qk_tuikaf, qk_karikasi, qk_kasan, qk_out, qk_mout, qk_gakuout, qk_michi, "
+      "qk_ryotan, qk_gakuichi, qk_outgaku, qk_sen, qk_outsen, qk_ami, qk_sankaku, qk_gakukak, qk_shokei, "
+      "qk_oshokei, qk_kaipage, qk_kingaku1, qk_kingaku2, qk_zogen from kskamoku_rows;");
   EXPECT_EQ(run(5), 2);
   std::string log = fx.log_text();
   EXPECT_NE(log.find("rv6540\tget_kskamoku\tRsbKsTenkai2\t"), std::string::npos) << log;
@@ -251,9 +252,9 @@ TEST_F(Rv6540, FailedAssetsExpansionIsLoggedAndTheLiabilitiesPrint) {
 
 struct FitCase {
   const char* what;
-  int row;     // report row
-  int part;    // statement part of the lines
-  int lines;   // data lines
+  int row;    // report row
+  int part;   // statement part of the lines
+  int lines;  // data lines
   int one_page;
   int corp_style;
   int pitch;             // expected first body pitch (0: not checked)
@@ -283,25 +284,27 @@ TEST_P(Rv6540Fit, PitchPageNumbersAndQuestion) {
     // the caption before the counts, the column words after its length + 14 blanks
     std::string caption = c.question;
     EXPECT_NE(log.find(caption + "  "), std::string::npos) << log;
-    EXPECT_NE(log.find(std::string(caption.size() / 3 * 2 + 14, ' ') + "出力行数／１頁行数"), std::string::npos)
+    EXPECT_NE(log.find(std::string(caption.size() / 3 * 2 + 14, ' ') + "出力行数／１頁行数"),
+              std::string::npos)
         << log;
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, Rv6540Fit,
-    ::testing::Values(FitCase{"ten lines", 2, 22, 10, 0, 2, 632, false, ""},
-                      FitCase{"one page exactly", 2, 22, 57, 0, 2, 0, false, ""},
-                      FitCase{"one line more", 2, 22, 58, 0, 2, 0, true, ""},
-                      FitCase{"assets overflow", 5, 1, 60, 1, 2, 0, true, "貸借対照表　資産の部"},
-                      FitCase{"liabilities overflow", 5, 2, 60, 1, 2, 0, true, "貸借対照表　負債・純資産の部"},
-                      FitCase{"style 3 gives a line", 5, 1, 58, 1, 3, 0, false, ""}),
-    [](const ::testing::TestParamInfo<FitCase>& i) {
-      std::string n = i.param.what;
-      for (char& ch : n)
-        if (ch == ' ') ch = '_';
-      return n + "_" + std::to_string(i.index);
-    });
+INSTANTIATE_TEST_SUITE_P(Cases, Rv6540Fit,
+                         ::testing::Values(FitCase{"ten lines", 2, 22, 10, 0, 2, 632, false, ""},
+                                           FitCase{"one page exactly", 2, 22, 57, 0, 2, 0, false, ""},
+                                           FitCase{"one line more", 2, 22, 58, 0, 2, 0, true, ""},
+                                           FitCase{"assets overflow", 5, 1, 60, 1, 2, 0, true,
+                                                   "貸借対照表　資産の部"},
+                                           FitCase{"liabilities overflow", 5, 2, 60, 1, 2, 0, true,
+                                                   "貸借対照表　負債・純資産の部"},
+                                           FitCase{"style 3 gives a line", 5, 1, 58, 1, 3, 0, false, ""}),
+                         [](const ::testing::TestParamInfo<FitCase>& i) {
+                           std::string n = i.param.what;
+                           for (char& ch : n)
+                             if (ch == ' ') ch = '_';
+                           return n + "_" + std::to_string(i.index);
+                         });
 
 TEST_F(Rv6540, DeclinedOverflowEndsWithAnswerLessOne) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");

@@ -28,9 +28,10 @@ using novik::fixture::Corp;
 
 namespace {
 
-const std::string kMark = "\xe2\x96\xb3";     // △ (UTF-8, as the trace writes it)
+const std::string kMark = "\xe2\x96\xb3";             // △ (UTF-8, as the trace writes it)
 const std::string kNet = "\xe5\x90\x88\xe8\xa8\x88";  // 合計
-const std::string kSecond = "\xe5\x86\x85\xe9\x83\xa8\xe5\x8f\x96\xe5\xbc\x95\xe6\xb6\x88\xe5\x8e\xbb";  // 内部取引消去
+const std::string kSecond =
+    "\xe5\x86\x85\xe9\x83\xa8\xe5\x8f\x96\xe5\xbc\x95\xe6\xb6\x88\xe5\x8e\xbb";  // 内部取引消去
 
 std::string pad(const std::string& s, int w) {
   return s.size() >= static_cast<size_t>(w) ? s : std::string(w - s.size(), ' ') + s;
@@ -201,8 +202,8 @@ class Rv6740 : public ::testing::Test {
   std::vector<std::string> headings(int sheet = 1) const {
     std::vector<std::pair<double, std::string>> v;
     for (auto& r : recs("moji"))
-      if (tr::num(r, "sheet") == sheet && tr::num(r, "by") > 1 && tr::num(r, "by") < 8 && tr::num(r, "x") > 30 &&
-          tr::num(r, "y") == 2)
+      if (tr::num(r, "sheet") == sheet && tr::num(r, "by") > 1 && tr::num(r, "by") < 8 &&
+          tr::num(r, "x") > 30 && tr::num(r, "y") == 2)
         v.push_back({tr::num(r, "x"), tr::str(r, "text")});
     std::sort(v.begin(), v.end());
     std::vector<std::string> out;
@@ -219,7 +220,8 @@ class Rv6740 : public ::testing::Test {
   std::vector<int> page_numbers() const {
     std::vector<int> out;
     for (auto& r : recs("moji"))
-      if (static_cast<int>(tr::num(r, "attr")) == 0x44002) out.push_back(std::atoi(tr::str(r, "text").c_str()));
+      if (static_cast<int>(tr::num(r, "attr")) == 0x44002)
+        out.push_back(std::atoi(tr::str(r, "text").c_str()));
     return out;
   }
   std::vector<tr::Record> rules(double weight, double x2) const {
@@ -254,8 +256,9 @@ class Rv6740Sets : public Rv6740, public ::testing::WithParamInterface<SetCase> 
 
 TEST_P(Rv6740Sets, HeadingSetOfTheReport) {
   const SetCase c = GetParam();
-  if (c.set) exec("insert or replace into ks_midasi (md_set, md_code, md_text) values (" + std::to_string(c.set) +
-                  ", 101, 'S" + std::to_string(c.set) + "');");
+  if (c.set)
+    exec("insert or replace into ks_midasi (md_set, md_code, md_text) values (" + std::to_string(c.set) +
+         ", 101, 'S" + std::to_string(c.set) + "');");
   add_lines(c.row == 5 ? 1 : c.row == 1 ? 21 : 21 + c.row - 1, 2);
   const int r = run(c.row, c.ofs, c.layout);
   if (c.set == 0) {
@@ -375,7 +378,8 @@ TEST_F(Rv6740, SixColumnsInTwoSetsWithTheirHeadings) {
   for (auto& r : recs("keisen")) {
     if (tr::num(r, "sheet") != 2) continue;
     if (tr::num(r, "weight") == 8 && tr::num(r, "x2") == 69) frame69 = true;
-    if (tr::num(r, "x1") == 50 && tr::num(r, "x1") == tr::num(r, "x2") && tr::num(r, "count") == 1) one_sep = true;
+    if (tr::num(r, "x1") == 50 && tr::num(r, "x1") == tr::num(r, "x2") && tr::num(r, "count") == 1)
+      one_sep = true;
   }
   EXPECT_TRUE(frame69);
   EXPECT_TRUE(one_sep);
@@ -428,7 +432,8 @@ TEST_F(Rv6740, OverflowQuestionCountsAndCapacity) {
   add_lines(21, 56);
   EXPECT_EQ(run(1), 2);
   const std::string log = fx.log_text();
-  EXPECT_NE(log.find("  56\xe8\xa1\x8c\xef\xbc\x8f  55\xe8\xa1\x8c"), std::string::npos) << log;  // 56行／55行
+  EXPECT_NE(log.find("  56\xe8\xa1\x8c\xef\xbc\x8f  55\xe8\xa1\x8c"), std::string::npos)
+      << log;  // 56行／55行
   EXPECT_EQ(heads(), 2);
   EXPECT_EQ(page_numbers(), (std::vector<int>{1, 2}));
 }
@@ -566,7 +571,9 @@ TEST_F(Rv6740, LongGroupAtTheTopOfASetLeavesNoEmptyPage) {
 
 TEST_F(Rv6740, AmountsOfCellsAndTotals) {
   const std::string point = "\xef\xbc\x8e", pct = "\xef\xbc\x85";  // the set's 202 and 203 as UTF-8
-  exec("insert or replace into ks_midasi (md_set, md_code, md_text) values (5740, 202, '．'), (5740, 203, '％');");
+  exec(
+      "insert or replace into ks_midasi (md_set, md_code, md_text) values (5740, 202, '．'), (5740, 203, "
+      "'％');");
   RowSpec data{21, 11, "DATA"};
   data.cells = {{1, 0}, {1, 500}, {0, 77}, {1, 0}};
   data.sankaku = "1";
@@ -625,7 +632,8 @@ TEST_F(Rv6740, SplitBalanceSheetNamesEachPassInItsQuestion) {
   const std::string log = fx.log_text();
   // 貸借対照表　資産の部, then 貸借対照表　負債・正味財産の部
   const std::string assets =
-      "\xe8\xb2\xb8\xe5\x80\x9f\xe5\xaf\xbe\xe7\x85\xa7\xe8\xa1\xa8\xe3\x80\x80\xe8\xb3\x87\xe7\x94\xa3\xe3\x81\xae"
+      "\xe8\xb2\xb8\xe5\x80\x9f\xe5\xaf\xbe\xe7\x85\xa7\xe8\xa1\xa8\xe3\x80\x80\xe8\xb3\x87\xe7\x94\xa3\xe3"
+      "\x81\xae"
       "\xe9\x83\xa8";
   const std::string liab = "\xe8\xb2\xa0\xe5\x82\xb5\xe3\x83\xbb\xe6\xad\xa3\xe5\x91\xb3";
   auto a = log.find(assets), l = log.find(liab);
@@ -641,8 +649,10 @@ TEST_F(Rv6740, Kind12HeaderJoinsThePeriodTexts) {
   run(1, 100, 1, 4, 12);
   // the budget period of the company record, joined with a full-width blank
   const std::string joined =
-      "\xe8\x87\xaa  \xe4\xbb\xa4\xe5\x92\x8c 5\xe5\xb9\xb4 4\xe6\x9c\x88 1\xe6\x97\xa5\xe3\x80\x80\xe8\x87\xb3  "
-      "\xe4\xbb\xa4\xe5\x92\x8c 6\xe5\xb9\xb4 3\xe6\x9c\x88" "31\xe6\x97\xa5";
+      "\xe8\x87\xaa  \xe4\xbb\xa4\xe5\x92\x8c 5\xe5\xb9\xb4 4\xe6\x9c\x88 "
+      "1\xe6\x97\xa5\xe3\x80\x80\xe8\x87\xb3  "
+      "\xe4\xbb\xa4\xe5\x92\x8c 6\xe5\xb9\xb4 3\xe6\x9c\x88"
+      "31\xe6\x97\xa5";
   auto j = with_text(joined);
   ASSERT_EQ(j.size(), 1u);
   EXPECT_EQ(tr::num(j[0], "place"), 8);
@@ -652,22 +662,32 @@ TEST_F(Rv6740, Kind12HeaderJoinsThePeriodTexts) {
 
 TEST_F(Rv6740, PeriodShortenedToWholeDatesInBothDateStyles) {
   add_lines(22, 2);
-  const std::string from_mark = "\xe3\x81\x8b\xe3\x82\x89", to_mark = "\xe3\x81\xbe\xe3\x81\xa7";  // から まで
+  const std::string from_mark = "\xe3\x81\x8b\xe3\x82\x89",
+                    to_mark = "\xe3\x81\xbe\xe3\x81\xa7";  // から まで
   run(2);
-  EXPECT_EQ(with_text("\xe4\xbb\xa4\xe5\x92\x8c 6\xe5\xb9\xb4 4\xe6\x9c\x88 1\xe6\x97\xa5" + from_mark).size(), 1u);
-  EXPECT_EQ(with_text("\xe4\xbb\xa4\xe5\x92\x8c 7\xe5\xb9\xb4 3\xe6\x9c\x88" "31\xe6\x97\xa5" + to_mark).size(), 1u);
+  EXPECT_EQ(
+      with_text("\xe4\xbb\xa4\xe5\x92\x8c 6\xe5\xb9\xb4 4\xe6\x9c\x88 1\xe6\x97\xa5" + from_mark).size(), 1u);
+  EXPECT_EQ(with_text("\xe4\xbb\xa4\xe5\x92\x8c 7\xe5\xb9\xb4 3\xe6\x9c\x88"
+                      "31\xe6\x97\xa5" +
+                      to_mark)
+                .size(),
+            1u);
   setting(1010, 2);
   run(2, 100, 1, 2);
   EXPECT_EQ(with_text("2024\xe5\xb9\xb4 4\xe6\x9c\x88 1\xe6\x97\xa5" + from_mark).size(), 1u);
-  EXPECT_EQ(with_text("2025\xe5\xb9\xb4 3\xe6\x9c\x88" "31\xe6\x97\xa5" + to_mark).size(), 1u);
+  EXPECT_EQ(with_text("2025\xe5\xb9\xb4 3\xe6\x9c\x88"
+                      "31\xe6\x97\xa5" +
+                      to_mark)
+                .size(),
+            1u);
 }
 
 struct StyleCase {
   int row, style;
-  int place;        // placement of the corporation name; -1: hidden
-  double unit_y;    // line of the unit caption
-  int origin_y;     // body origin
-  size_t pages;     // pages of 56 data lines
+  int place;      // placement of the corporation name; -1: hidden
+  double unit_y;  // line of the unit caption
+  int origin_y;   // body origin
+  size_t pages;   // pages of 56 data lines
 };
 
 class Rv6740Styles : public Rv6740, public ::testing::WithParamInterface<StyleCase> {};
@@ -684,7 +704,8 @@ TEST_P(Rv6740Styles, HeaderStyleAndTheBalanceSheetsLongerBody) {
     ASSERT_FALSE(corp.empty());
     EXPECT_EQ(tr::num(corp[0], "place"), c.place);
   }
-  const std::string unit = "\xef\xbc\x88\xe5\x8d\x98\xe4\xbd\x8d\xef\xbc\x9a\xe5\x86\x86\xef\xbc\x89";  // （単位：円）
+  const std::string unit =
+      "\xef\xbc\x88\xe5\x8d\x98\xe4\xbd\x8d\xef\xbc\x9a\xe5\x86\x86\xef\xbc\x89";  // （単位：円）
   ASSERT_FALSE(with_text(unit).empty());
   EXPECT_EQ(tr::num(with_text(unit)[0], "y"), c.unit_y);
   bool body = false;

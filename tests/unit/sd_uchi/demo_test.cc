@@ -168,7 +168,8 @@ TEST_F(Demo, BreakdownRowsByOfficeAndDepartment) {
   EXPECT_DOUBLE_EQ(na->ks_kingaku[2].kg_kingaku, d1 + d2);
   double nnet = 0;
   for (int u = 0; u < 5; ++u) {
-    nnet += amount(kByOutput[u], "qk_kingaku1", 24, "F1110") - amount(kByOutput[u], "qk_kingaku2", 24, "F1110");
+    nnet +=
+        amount(kByOutput[u], "qk_kingaku1", 24, "F1110") - amount(kByOutput[u], "qk_kingaku2", 24, "F1110");
     if (u > 0) {
       EXPECT_DOUBLE_EQ(na->ks_kingaku[u + 2].kg_kingaku, amount(kByOutput[u], "qk_kingaku1", 24, "F1110"))
           << kByOutput[u];
