@@ -919,7 +919,10 @@ void edit_kikan(const char* from, const char* to, char* from_out, char* to_out, 
 }
 
 void shorten_text(char* text, const char* mark, short date_style) {
-  if (!text[0]) return;                       // no date, no mark
+  if (!text[0]) {  // no date: the mark alone
+    copy_text(text, PERIOD_LEN, mark ? mark : "");
+    return;
+  }
   const size_t at = date_style == 1 ? 4 : 6;  // the date after the era mark and its blanks
   const size_t n = strlen(text);
   char date[17];

@@ -585,7 +585,7 @@ void edit_kikan(const char* from, const char* to, char* from_out, char* to_out, 
 // A period text cut to its date: the 16 bytes of the date (from byte 4 of
 // the text with date style 1, byte 6 with the others; never inside a
 // double-byte character), then the mark. text holds PERIOD_LEN bytes; an
-// empty text stays empty.
+// empty text becomes the mark alone.
 void shorten_text(char* text, const char* mark, short date_style);
 // The page header's period texts (each holds PERIOD_LEN bytes, joined
 // PERIOD_JOINED_LEN): to_only, the balance sheet's, has only the to-text; a

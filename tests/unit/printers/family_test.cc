@@ -844,14 +844,14 @@ TEST(Texts, PeriodTextsShortenedToTheirDates) {
   EXPECT_EQ(std::string(t), et);
 }
 
-TEST(Texts, ShortenedTextsKeepCharactersWholeAndEmptyStaysEmpty) {
+TEST(Texts, ShortenedTextsKeepCharactersWholeAndEmptyIsTheMarkAlone) {
   // 16 bytes from byte 4 would end inside the ninth double-byte character
   char text[pf::PERIOD_LEN] = "ab  x\x82\xa0\x82\xa0\x82\xa0\x82\xa0\x82\xa0\x82\xa0\x82\xa0\x82\xa0\x82\xa0";
   pf::shorten_text(text, "M", 1);
   EXPECT_EQ(std::string(text), "x\x82\xa0\x82\xa0\x82\xa0\x82\xa0\x82\xa0\x82\xa0\x82\xa0M");
   char empty[pf::PERIOD_LEN] = "";
   pf::shorten_text(empty, "M", 1);
-  EXPECT_EQ(std::string(empty), "");
+  EXPECT_EQ(std::string(empty), "M");
   // the buffer holds the date and a mark of a whole heading
   char full[pf::PERIOD_LEN] = "ab  0123456789abcdefXYZ";
   std::string mark(pf::MIDASI_LEN - 1, 'm');
