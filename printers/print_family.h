@@ -211,7 +211,7 @@ struct LineWork {
 // Line class of a statement part, for the fitting and the page tops.
 enum class LineClass { None, Data, Foot };
 using Classifier = LineClass (*)(int part);
-// The account statements' classes: parts 1, 2, 21 to 24 data; 12, 31 to 34 footnote.
+// The account statements' classes: sections 1, 2, 21 to 24 data; 12, 31 to 34 footnote.
 LineClass classify_statement(int part);
 
 // What a declined overflow question means.

@@ -746,13 +746,13 @@ void prn_sen_gyo(Rec& r, pf::LineWork&, const pf::Line&, const pf::Line& before)
 // Passes
 // ---------------------------------------------------------------------------
 
-void prn_pass(Rec& r, const pf::PassSpec& spec, bool must_fit) {
+void prn_pass(Rec& r, const pf::PassSpec& pass, bool must_fit) {
   pf::Pass ps;
   r.pages = 0;
-  if (pf::get_kskamoku(r, ps, spec.mask) > 0) {
+  if (pf::get_kskamoku(r, ps, pass.mask) > 0) {
     pf::Fit fit;
     const pf::LineSource src = ps.source();
-    pf::Fitting f = pf::set_gyo_pitch(r, src, fit, must_fit, spec.name, r.title.qt_title);
+    pf::Fitting f = pf::set_gyo_pitch(r, src, fit, must_fit, pass.name, r.title.qt_title);
     if (f.over.action == pf::OverAnswer::Exit) {
       pf::free_pass(ps);
       LsExitProcess(f.over.code);

@@ -686,15 +686,15 @@ void prn_sen_gyo(Rec& r, pf::LineWork&, const pf::Line& rule, const pf::Line& be
 // Passes
 // ---------------------------------------------------------------------------
 
-void prn_pass(Rec& r, const pf::PassSpec& spec) {
+void prn_pass(Rec& r, const pf::PassSpec& pass) {
   pf::Pass ps;
   r.pages = 0;
   r.part_heads = 0;
   r.deferred = false;
-  if (pf::get_kskamoku(r, ps, spec.mask) > 0) {
+  if (pf::get_kskamoku(r, ps, pass.mask) > 0) {
     pf::Fit fit;
     const pf::LineSource src = ps.source();
-    pf::Fitting f = pf::set_gyo_pitch(r, src, fit, r.one_page == 1, spec.name, r.title.qt_title);
+    pf::Fitting f = pf::set_gyo_pitch(r, src, fit, r.one_page == 1, pass.name, r.title.qt_title);
     if (f.over.action == pf::OverAnswer::Exit) {
       pf::free_pass(ps);
       LsExitProcess(f.over.code);

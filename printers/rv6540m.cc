@@ -592,7 +592,7 @@ void set_gyo(Rec& r, pf::LineWork& w, const pf::Line& line, const pf::Line& next
 void prn_gyo(Rec& r, pf::LineWork& w, const pf::Line& line, int next_pos);
 void prn_sen_gyo(Rec& r, pf::LineWork& w, const pf::Line& rule, const pf::Line& before);
 
-// Parts 21 to 23 hold the table's lines, 31 to 33 the notes.
+// Sections 21 to 23 hold the table's lines, 31 to 33 the notes.
 pf::LineClass classify(int part) {
   if (part >= 21 && part <= 23) return pf::LineClass::Data;
   if (part >= 31 && part <= 33) return pf::LineClass::Foot;

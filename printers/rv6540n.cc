@@ -144,8 +144,8 @@ constexpr int kWeightB[2] = {1, 8};
 // ---------------------------------------------------------------------------
 
 struct Counts {
-  int left = 0;       // L: rows of part 1
-  int right = 0;      // R: rows of part 2
+  int left = 0;       // L: rows of section 1
+  int right = 0;      // R: rows of section 2
   int left_band = 0;  // L + 1 (the column-heading line)
   int right_band = 0;
   int notes81 = 0;  // notes rows of kind 81

@@ -163,7 +163,7 @@ TEST_F(Rv6840, ContinuationLines) {
 
 TEST_F(Rv6840, FittingOnThirtySevenLines) {
   struct Case {
-    int lines;      // statement lines of part 41
+    int lines;      // statement lines of section 41
     int continued;  // of which with a continuation line
     int pages;
     bool page_number;
