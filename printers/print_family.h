@@ -97,6 +97,16 @@ constexpr int slot1_x(int large, int type) {
   return large ? (type == 2 ? 6144 : 6158) : 5328;
 }
 
+// The statements' page header: title, page number, page mark, corporation,
+// period from, company or system name, unit caption, period to; its x and
+// widths come from the module's position table.
+inline constexpr PRT_MOJI STATEMENT_HEAD[8] = {
+    moji(1, 2, A_TEXT, 4, 3),     moji(1, 1, A_NUMBER, 0, 0, 0, 0x8000),
+    moji(1, 1, A_TEXT, 0, 0),     moji(3, 1, A_TEXT, 4, 3),
+    moji(3, 1, A_TEXT, 8, 3),     moji(4, 1, A_TEXT, 4, 3),
+    moji(4, 1, A_TEXT, 8, 3, 16), moji(4, 1, A_TEXT, 8, 3),
+};
+
 // General headings (set 0) the statements read: page mark, unit captions by
 // digits dropped, period marks, minus mark.
 constexpr int STATEMENT_GENERAL_COUNT = 21;

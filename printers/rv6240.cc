@@ -39,13 +39,8 @@ using pf::line_h;
 using pf::line_v;
 using pf::moji;
 
-// Page header, system kind 11 and system kind 12 (y values differ).
-constexpr PRT_MOJI kHead11[8] = {
-    moji(1, 2, A_TEXT, 4, 3),     moji(1, 1, A_NUMBER, 0, 0, 0, 0x8000),
-    moji(1, 1, A_TEXT, 0, 0),     moji(3, 1, A_TEXT, 4, 3),
-    moji(3, 1, A_TEXT, 8, 3),     moji(4, 1, A_TEXT, 4, 3),
-    moji(4, 1, A_TEXT, 8, 3, 16), moji(4, 1, A_TEXT, 8, 3),
-};
+// Page header: system kind 11 takes the statements' one; system kind 12
+// moves the corporation and system names up a line.
 constexpr PRT_MOJI kHead12[8] = {
     moji(1, 2, A_TEXT, 4, 3),     moji(1, 1, A_NUMBER, 0, 0, 0, 0x8000),
     moji(1, 1, A_TEXT, 0, 0),     moji(2, 1, A_TEXT, 4, 3),
@@ -774,7 +769,7 @@ void prn_kessan(Rec& r) {
 void initial_shori(Rec& r) {
   const bool k12 = r.run.syskind == 12;
   // pristine tables for this call; system kind 12 has its own three
-  pf::copy_item(r.head, k12 ? kHead12 : kHead11, sizeof(PRT_MOJI), 8);
+  pf::copy_item(r.head, k12 ? kHead12 : pf::STATEMENT_HEAD, sizeof(PRT_MOJI), 8);
   pf::copy_item(r.colhead, kColHead, sizeof(PRT_MOJI), 13);
   r.head_pos = k12 ? kHeadPos12 : kHeadPos11;
   r.colrule_pos = k12 ? kColRulePos12 : kColRulePos11;

@@ -54,15 +54,6 @@ using pf::line_h;
 using pf::line_v;
 using pf::moji;
 
-// Page header: title, page number, page mark, corporation, period from,
-// company, unit caption, period to.
-constexpr PRT_MOJI kHead[8] = {
-    moji(1, 2, A_TEXT, 4, 3),     moji(1, 1, A_NUMBER, 0, 0, 0, 0x8000),
-    moji(1, 1, A_TEXT, 0, 0),     moji(3, 1, A_TEXT, 4, 3),
-    moji(3, 1, A_TEXT, 8, 3),     moji(4, 1, A_TEXT, 4, 3),
-    moji(4, 1, A_TEXT, 8, 3, 16), moji(4, 1, A_TEXT, 8, 3),
-};
-
 // Column headings on one line; kColHeadText maps an item to its report heading.
 constexpr PRT_MOJI kColHead[10] = {
     moji(1, 1, A_TEXT, 4, 3), moji(1, 1, A_TEXT, 4, 3), moji(1, 1, A_TEXT, 4, 3), moji(1, 1, A_TEXT, 4, 3),
@@ -715,7 +706,7 @@ void prn_kessan(Rec& r) {
 }
 
 void initial_shori(Rec& r) {
-  pf::copy_item(r.head, kHead, sizeof(PRT_MOJI), 8);
+  pf::copy_item(r.head, pf::STATEMENT_HEAD, sizeof(PRT_MOJI), 8);
   pf::copy_item(r.colhead, kColHead, sizeof(PRT_MOJI), 10);
   pf::read_title(r);
   // the module's numbers come from the base library (the unit is the family's
