@@ -309,16 +309,6 @@ void free_pass(Rec& r) {
   r.nrows = 0;
 }
 
-bool grow(Rec& r, size_t rows, const char* label) {
-  void* n = realloc(r.rows, sizeof(DAT_KSKAMOKU) * rows);
-  if (!n) {
-    RcmPutLog(r.mod->id, "get_kskamoku", label, -1);
-    return false;
-  }
-  r.rows = static_cast<DAT_KSKAMOKU*>(n);
-  return true;
-}
-
 // The rows of the mask that show an amount in an office or department
 // column (copies with their own cells, the first total's cell negated on
 // data lines); -1 on a failed allocation (logged).
@@ -339,28 +329,16 @@ int get_kskamoku(Rec& r, const char* type, const char* ptr, int mask) {
         for (int c = 0; c < K; ++c)
           if (r.cols[c].ur_kind <= URETSU_OFC && src.ks_kingaku[c].kg_flg) flagged = true;
         if (!flagged) continue;
-        if (!grow(r, static_cast<size_t>(r.nrows) + 1, "realloc_DAT_KSKAMOKU")) return -1;
-        DAT_KSKAMOKU& row = r.rows[r.nrows];
-        memcpy(static_cast<DBR_KSKAMOKU*>(&row), static_cast<const DBR_KSKAMOKU*>(&src),
-               sizeof(DBR_KSKAMOKU));
-        row.ks_kingaku = nullptr;
-        r.nrows += 1;
-        auto* cells = static_cast<DAT_KINGAKU*>(malloc(sizeof(DAT_KINGAKU) * static_cast<size_t>(K)));
-        if (!cells) {
-          RcmPutLog(r.mod->id, "get_kskamoku", "malloc_DAT_KINGAKU", -1);
-          return -1;
-        }
-        memcpy(cells, src.ks_kingaku, sizeof(DAT_KINGAKU) * static_cast<size_t>(K));
+        DAT_KINGAKU* cells = rv6740::take_row(r, src, K);
+        if (!cells) return -1;
         if (part != 61 && part != 62)
           for (int c = 0; c < K; ++c)
             if (r.cols[c].ur_kind == URETSU_TOTAL1)
               kingaku_calc(1, &r.zero, &src.ks_kingaku[c].kg_kingaku, &cells[c].kg_kingaku);
-        row.ks_kingaku = cells;
       }
     }
   }
-  if (!grow(r, static_cast<size_t>(r.nrows) + 1, "realloc_DAT_KSKAMOKU_Y")) return -1;
-  memset(&r.rows[r.nrows], 0, sizeof(DAT_KSKAMOKU));
+  if (!rv6740::close_rows(r)) return -1;
   return K >= 3 ? r.nrows : 0;
 }
 

@@ -293,6 +293,44 @@ void prn_kamoku_loop(ColSet& cs, int a, int b, int c, int d, int f, bool e) {
   prn_last_sen(cs, after, 1);
 }
 
+// ---- pass rows ------------------------------------------------------------------
+
+namespace {
+
+bool grow_rows(ColSet& cs, const char* label) {
+  void* n = realloc(cs.rows, sizeof(DAT_KSKAMOKU) * (static_cast<size_t>(cs.nrows) + 1));
+  if (!n) {
+    RcmPutLog(cs.mod->id, "get_kskamoku", label, -1);
+    return false;
+  }
+  cs.rows = static_cast<DAT_KSKAMOKU*>(n);
+  return true;
+}
+
+}  // namespace
+
+DAT_KINGAKU* take_row(ColSet& cs, const DAT_KSKAMOKU& src, int k) {
+  if (!grow_rows(cs, "realloc_DAT_KSKAMOKU")) return nullptr;
+  DAT_KSKAMOKU& row = cs.rows[cs.nrows];
+  memcpy(static_cast<DBR_KSKAMOKU*>(&row), static_cast<const DBR_KSKAMOKU*>(&src), sizeof(DBR_KSKAMOKU));
+  row.ks_kingaku = nullptr;  // nothing to free until its cells exist
+  cs.nrows += 1;
+  auto* cells = static_cast<DAT_KINGAKU*>(malloc(sizeof(DAT_KINGAKU) * static_cast<size_t>(k)));
+  if (!cells) {
+    RcmPutLog(cs.mod->id, "get_kskamoku", "malloc_DAT_KINGAKU", -1);
+    return nullptr;
+  }
+  memcpy(cells, src.ks_kingaku, sizeof(DAT_KINGAKU) * static_cast<size_t>(k));
+  row.ks_kingaku = cells;
+  return cells;
+}
+
+bool close_rows(ColSet& cs) {
+  if (!grow_rows(cs, "realloc_DAT_KSKAMOKU_Y")) return false;
+  memset(&cs.rows[cs.nrows], 0, sizeof(DAT_KSKAMOKU));
+  return true;
+}
+
 // ---- keep-together ------------------------------------------------------------
 
 int get_group_cnt(const ColSet& cs, int i, int end, int* force) {
@@ -676,31 +714,12 @@ int get_kskamoku(Rec& r, const char* type, const char* ptr, int mask) {
       bool flagged = false;
       for (int c = 1; c <= K - 2; ++c) flagged = flagged || src.ks_kingaku[c].kg_flg != 0;
       if (!flagged) continue;
-      void* p = r.rows;
-      if (!grow(r, &p, sizeof(DAT_KSKAMOKU) * static_cast<size_t>(r.nrows + 1), "realloc_DAT_KSKAMOKU"))
-        return 0;
-      r.rows = static_cast<DAT_KSKAMOKU*>(p);
-      DAT_KSKAMOKU& row = r.rows[r.nrows];
-      memcpy(static_cast<DBR_KSKAMOKU*>(&row), static_cast<const DBR_KSKAMOKU*>(&src), sizeof(DBR_KSKAMOKU));
-      row.ks_kingaku = nullptr;  // nothing to free until its cells exist
-      r.nrows += 1;
-      auto* cells = static_cast<DAT_KINGAKU*>(malloc(sizeof(DAT_KINGAKU) * static_cast<size_t>(K)));
-      if (!cells) {
-        RcmPutLog(r.mod->id, "get_kskamoku", "malloc_DAT_KINGAKU", -1);
-        return 0;
-      }
-      memcpy(cells, src.ks_kingaku, sizeof(DAT_KINGAKU) * static_cast<size_t>(K));
+      DAT_KINGAKU* cells = take_row(r, src, K);
+      if (!cells) return 0;
       kingaku_calc(1, &r.zero, &src.ks_kingaku[K - 1].kg_kingaku, &cells[K - 1].kg_kingaku);
-      row.ks_kingaku = cells;
     }
   }
-  {
-    void* p = r.rows;
-    if (!grow(r, &p, sizeof(DAT_KSKAMOKU) * static_cast<size_t>(r.nrows + 1), "realloc_DAT_KSKAMOKU_Y"))
-      return 0;
-    r.rows = static_cast<DAT_KSKAMOKU*>(p);
-    memset(&r.rows[r.nrows], 0, sizeof(DAT_KSKAMOKU));
-  }
+  if (!close_rows(r)) return 0;
   const bool k11 = r.run.syskind == 11;
   int first_unit, last_unit;
   if (k11) {

@@ -120,6 +120,12 @@ void prn_retsu(ColSet& cs, int a, int b, int c, int d, bool e);
 void set_retsu_midasi(ColSet& cs, int c, int f);
 void prn_kamoku_loop(ColSet& cs, int a, int b, int c, int d, int f, bool e);
 
+// Pass rows: a copy of src with its own k cells appended to cs.rows (its
+// cells returned; null on a failed allocation, logged under get_kskamoku),
+// and the all-zero row that closes them (false on failure).
+DAT_KINGAKU* take_row(ColSet& cs, const DAT_KSKAMOKU& src, int k);
+bool close_rows(ColSet& cs);
+
 // Keep-together: the consecutive run from row i (force 1 for a blank-keyed
 // footnote block), and the breaks before it.
 int get_group_cnt(const ColSet& cs, int i, int end, int* force);
